@@ -1,0 +1,28 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+enum class Outcome { kDone = 0, kFailed = 1, kRejected = 2 };
+
+// Parses and runs one command with its arguments. Problems go to `err` as one
+// line, `prefix` (such as "nuvik: " or "nuvik: line 3: ") ahead of it.
+Outcome RunCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
+                   const std::string& prefix);
+
+// The help of all commands, or of one.
+std::string Help();
+std::string CommandHelp(const std::string& name);
+
+// Splits a line of the shell into words: blanks separate, 'single' or
+// "double" quotes keep blanks (and join the text next to them), "" is an
+// empty word, and a backslash is an ordinary character.
+std::vector<std::string> SplitShellLine(const std::string& line);
+
+// Reads commands from `in`, one a line, and runs them in this process.
+Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace cli

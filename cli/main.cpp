@@ -1,0 +1,54 @@
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "cli/Runner.h"
+#include "cli/Startup.h"
+#include "platform/Hooks.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"nuvik: the databank, interface-file and STATUS operations for scripts and terminals"};
+  app.set_help_flag();
+  bool log = false;
+  bool keep_logs = false;
+  bool init = false;
+  bool help = false;
+  app.add_flag("--log", log);
+  app.add_flag("--keep-logs", keep_logs);
+  app.add_flag("--init", init);
+  app.add_flag("--help,-h", help);
+  app.prefix_command();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "nuvik: " << error.what() << " (nuvik --help)\n";
+    return 2;
+  }
+  std::vector<std::string> words = app.remaining();
+  if (help || words.empty()) {
+    std::cout << cli::Help();
+    return help ? 0 : 2;
+  }
+  if (words.front().size() > 1 && words.front()[0] == '-' && words.front() != "--") {
+    std::cerr << "nuvik: unknown option " << words.front() << " (nuvik --help)\n";
+    return 2;
+  }
+  if (words.front() == "--") words.erase(words.begin());
+
+  platform::InstallMessageBoxHook([](const platform::MessageBoxRequest& request) {
+    std::cerr << "nuvik: " << request.title << ": " << request.text << "\n";
+  });
+  platform::InstallProcessEventsHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+
+  try {
+    cli::Start({log, keep_logs, init});
+  } catch (const std::exception& error) {
+    std::cerr << "nuvik: start: " << error.what() << "\n";
+    return 1;
+  }
+  if (words.size() == 1 && words.front() == "shell")
+    return static_cast<int>(cli::RunShell(std::cin, std::cout, std::cerr));
+  return static_cast<int>(cli::RunCommand(words, std::cout, std::cerr, "nuvik: "));
+}

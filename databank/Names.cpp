@@ -1,0 +1,38 @@
+#include "databank/State.h"
+#include "logs/Logs.h"
+#include "platform/Text.h"
+
+namespace Data {
+
+StoreState& State() {
+  static StoreState state;
+  return state;
+}
+
+void LogIo(const std::string& message) {
+  if (State().IoLogEnabled) Logs::WriteIoLog(message);
+}
+
+std::string SerialText(int serial) { return serial == 0 ? "" : std::to_string(serial); }
+
+std::string ResolveDatabank(const std::string& name) {
+  StoreState& state = State();
+  if (!state.CachesOff && name == state.LastDatabankName) return state.LastDatabankPath;
+  if (state.tempdir.empty() && !state.Initialising) InitDatabankAccess();
+  std::string path = !state.runpath.empty() && name.find(':') == std::string::npos
+                         ? state.runpath + "\\" + name
+                         : name;
+  if (!path.empty() && path[0] == '\\') path = state.tempdir + path;
+  if (!state.CachesOff) state.LastDatabankName = name;
+  state.LastDatabankPath = path;
+  return path;
+}
+
+std::string KeyOfLine(const std::string& line) { return platform::Trim(line.substr(0, line.find('='))); }
+
+std::string ValueOfLine(const std::string& line) {
+  size_t equals = line.find('=');
+  return platform::Trim(equals == std::string::npos ? line : line.substr(equals + 1));
+}
+
+}  // namespace Data

@@ -1,0 +1,141 @@
+#include <optional>
+
+#include "databank/Rewrite.h"
+#include "databank/State.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+namespace Data {
+
+namespace {
+
+using platform::Trim;
+
+// The stored line of a key as the scan of Set finds it: its text as stored and
+// the true byte offset at which it begins.
+struct StoredLine {
+  std::string text;
+  int64_t offset = 0;
+};
+
+std::optional<StoredLine> FindStoredLine(const std::string& path, const std::string& key) {
+  platform::TextFile file(path, platform::TextFile::Mode::kRead);
+  std::string wanted = Trim(key);
+  std::string line;
+  for (int64_t offset = file.Offset(); file.ReadLine(line); offset = file.Offset()) {
+    if (line.find('=') == std::string::npos) continue;
+    std::string trimmed = Trim(line);
+    if (platform::EqualsIgnoringCase(Trim(trimmed.substr(0, trimmed.find('='))), wanted))
+      return StoredLine{line, offset};
+  }
+  return std::nullopt;
+}
+
+bool WriteCacheOn(const StoreState& state) { return !state.WriteCacheOff && !state.CachesOff; }
+
+// Writes the bytes of `value` over the value area that begins at `offset`,
+// only where they differ; returns the number of bytes written.
+long Inscribe(const std::string& path, int64_t offset, const std::string& value) {
+  platform::TextFile file(path, platform::TextFile::Mode::kUpdate);
+  long written = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    int64_t at = offset + static_cast<int64_t>(i);
+    if (file.ReadByteAt(at) != value[i]) {
+      file.WriteByteAt(at, value[i]);
+      ++written;
+    }
+  }
+  file.Close();
+  return written;
+}
+
+}  // namespace
+
+void Set(const std::string& databank, const std::string& key, std::string& value) {
+  StoreState& state = State();
+  if (Trim(databank).empty() || Trim(key).empty()) return;
+  std::string path = ResolveDatabank(databank);
+  if (path.empty() || platform::EndsWith(path, "\\")) return;
+
+  std::string methods;
+  int databank_serial = 0;
+  int swap_serial = 0;
+  std::optional<long> inscribed;
+  bool standard_method = false;
+
+  if (Trim(value).empty()) {
+    methods += "Removing. ";
+    standard_method = true;
+  } else {
+    std::optional<platform::Stamp> stamp = WriteCacheOn(state) ? platform::StampOf(path) : std::nullopt;
+    if (stamp) {
+      const KeyRow* hit = state.caches.write.Find(*stamp, [&](const KeyRow& row) {
+        return Trim(row.path) == Trim(path) && Trim(row.key) == Trim(key) && Trim(row.value) == Trim(value);
+      });
+      if (hit != nullptr) {
+        LogIo("Database " + Trim(path) + " Set [" + Trim(key) + "] ==>> DeCached from write cache [" +
+              Trim(hit->value) + "] value already recorded");
+        return;
+      }
+    }
+    std::optional<StoredLine> stored =
+        platform::FileExists(path) ? FindStoredLine(path, key) : std::nullopt;
+    if (!stored) {
+      methods += "Appending. ";
+      AppendDatabankLine(path, key + "=" + value);
+    } else if (platform::EqualsIgnoringCase(ValueOfLine(Trim(stored->text)), Trim(value))) {
+      methods = " Value already recorded. Aborting write.";
+    } else {
+      methods += "Overwriting existant. ";
+      size_t equals = stored->text.find('=');
+      size_t room = stored->text.size() - (equals + 1);
+      if (value.size() > room) {
+        standard_method = true;
+      } else {
+        methods += "Inscribing. ";
+        if (value.size() < room) {
+          value.append(room - value.size(), ' ');
+          methods += "String enlarged (to " + std::to_string(room) + " bytes). ";
+        }
+        inscribed = Inscribe(path, stored->offset + static_cast<int64_t>(equals) + 1, value);
+      }
+    }
+  }
+
+  if (standard_method) {
+    methods += "Doesn't fit in or is empty (using standard method). ";
+    std::string swap = AllocateSwap(databank);
+    std::string wanted = Trim(key);
+    std::string tail = value.empty() ? "" : wanted + "=" + Trim(value) + "\r\n";
+    if (platform::FileExists(path)) {
+      RewriteSerials serials = RewriteThroughSwap(path, swap, [&](const std::string& line) {
+        std::string trimmed = Trim(line);
+        if (line.find('=') != std::string::npos && platform::EqualsIgnoringCase(KeyOfLine(line), wanted))
+          return false;
+        return !trimmed.empty() && trimmed.front() != '=' && trimmed.back() != '=';
+      }, tail);
+      databank_serial = serials.databank;
+      swap_serial = serials.swap;
+    } else if (!tail.empty()) {
+      AppendDatabankLine(path, wanted + "=" + Trim(value));
+    }
+  }
+
+  if (WriteCacheOn(state)) {
+    std::optional<platform::Stamp> stamp = platform::StampOf(path);
+    if (stamp) state.caches.write.Fill({Trim(ResolveDatabank(databank)), stamp, key, value});
+  }
+  LogIo("Database " + databank + " serial " + SerialText(databank_serial) + " Set [" + key + "], [" +
+        value + "]");
+  LogIo(" Methods: " + methods);
+  LogIo(" Swap serial " + SerialText(swap_serial) + " Set");
+  LogIo(" Bytes inscribed " + (inscribed ? std::to_string(*inscribed) : std::string()));
+}
+
+void RemoveEntry(const std::string& databank, const std::string& key) {
+  LogIo("Database " + databank + " serial " + " RemoveEntry [" + key + "]");
+  std::string empty;
+  Set(databank, key, empty);
+}
+
+}  // namespace Data

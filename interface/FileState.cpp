@@ -1,0 +1,22 @@
+#include "interface/FileState.h"
+
+#include "platform/Environment.h"
+
+namespace File {
+
+ModuleState& State() {
+  static ModuleState state;
+  return state;
+}
+
+std::string ResolveFilePath(const std::string& name) {
+  ModuleState& state = State();
+  if (name == state.LastFileName) return state.LastFilePath;
+  std::string path = name.find(':') == std::string::npos ? platform::ProgramDirectory() + "\\" + name : name;
+  if (!path.empty() && path[0] == '\\') path = state.tempdir + path;
+  state.LastFileName = name;
+  state.LastFilePath = path;
+  return path;
+}
+
+}  // namespace File

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// The interface-file module's state and its path rules.
+namespace File {
+
+struct ModuleState {
+  std::string tempdir;        // the module's own temporary directory
+  bool Initialising = false;  // on while InitInterfaceFiles runs
+  bool CfpLogEnabled = false;
+  std::string LastFileName;   // memory of ResolveFilePath
+  std::string LastFilePath;
+};
+
+// The one instance for the program; tests reset it by assigning {}.
+ModuleState& State();
+
+// A name without ":" is taken relative to the program directory; a path that
+// begins with "\" gets the module's tempdir in front. The last answer is
+// remembered.
+std::string ResolveFilePath(const std::string& name);
+
+}  // namespace File

@@ -1,0 +1,68 @@
+#include "logs/Logs.h"
+
+#include "databank/State.h"
+#include "interface/FileState.h"
+#include "platform/Environment.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "status/StatusState.h"
+
+namespace Logs {
+
+namespace {
+
+void Rotate(const std::string& log_path, bool keep) {
+  std::string previous = log_path + ".x";
+  if (keep) {
+    if (platform::FileExists(previous)) platform::DeleteFile(previous);
+    if (platform::FileExists(log_path)) platform::MoveFile(log_path, previous);
+  } else if (platform::FileExists(log_path)) {
+    platform::DeleteFile(log_path);
+  }
+}
+
+void AppendRaw(const std::string& path, const std::string& line) {
+  platform::TextFile file(path, platform::TextFile::Mode::kAppend);
+  file.Write(line + "\r\n");
+  file.Close();
+}
+
+}  // namespace
+
+std::string LogLine(const platform::Moment& moment, const std::string& message) {
+  return platform::DateText(moment) + " " + platform::TimeText(moment) +
+         platform::FractionText(moment.seconds_since_midnight) + "| " + message;
+}
+
+void WriteIoLog(const std::string& message) {
+  std::string line = LogLine(platform::CurrentClock().Now(), message);
+  AppendRaw(platform::ProgramDirectory() + "\\Database_IO.log", line);
+}
+
+void WriteLog(const std::string& log_name, const std::string& message) {
+  std::string path = log_name;
+  if (path.find(':') == std::string::npos) path = platform::ProgramDirectory() + "\\" + path;
+  if (path.find('.') == std::string::npos) path += ".log";
+  AppendLine(path, LogLine(platform::CurrentClock().Now(), message));
+}
+
+void AppendLine(const std::string& path, const std::string& line) {
+  AppendRaw(File::ResolveFilePath(path), line);
+}
+
+void RotateIoLog(bool keep) {
+  Rotate(platform::ProgramDirectory() + "\\Database_IO.log", keep);
+  Data::State().IoLogEnabled = true;
+}
+
+void RotateCfpLog(bool keep) {
+  Rotate(platform::ProgramDirectory() + "\\CFP_use.log", keep);
+  File::State().CfpLogEnabled = true;
+}
+
+void RotateStatusLog(bool keep) {
+  Rotate(platform::ProgramDirectory() + "\\" + "STATUS.log", keep);
+  STATUS::State().StatusLogEnabled = true;
+}
+
+}  // namespace Logs

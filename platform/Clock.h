@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// One reading of the local clock.
+struct Moment {
+  int year = 2000, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0;
+  // Seconds since local midnight in single precision, as the family's
+  // time-of-day counter holds them; log-line fractions derive from it.
+  float seconds_since_midnight = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual Moment Now() = 0;
+};
+
+Clock& CurrentClock();
+// Installs `clock` (not owned) for all later readings; nullptr restores the system clock.
+void InstallClock(Clock* clock);
+
+// A clock for tests: it stands at a set moment and moves on by `step` seconds
+// after every reading; `on_reading` runs before each reading is returned.
+class FakeClock final : public Clock {
+ public:
+  explicit FakeClock(Moment start, float step = 0) : now_(start), step_(step) {
+    Set(start.seconds_since_midnight);
+  }
+  Moment Now() override;
+  void Set(float seconds_since_midnight);
+  void Advance(float seconds) { Set(now_.seconds_since_midnight + seconds); }
+  void SetStep(float step) { step_ = step; }
+  float Seconds() const { return now_.seconds_since_midnight; }
+  std::function<void(FakeClock&)> on_reading;
+
+ private:
+  Moment now_;
+  float step_;
+};
+
+class ScopedClock {
+ public:
+  explicit ScopedClock(Clock& clock) { InstallClock(&clock); }
+  ~ScopedClock() { InstallClock(nullptr); }
+  ScopedClock(const ScopedClock&) = delete;
+  ScopedClock& operator=(const ScopedClock&) = delete;
+};
+
+std::string DateText(const Moment& moment);  // MM-DD-YYYY
+std::string TimeText(const Moment& moment);  // HH:MM:SS, 24-hour
+
+// The default text form of a date-time value, whatever the host's locale:
+// M/D/YYYY h:mm:ss AM.
+std::string DefaultDateTimeText(int year, int month, int day, int hour, int minute, int second);
+std::string DefaultDateTimeText(const Moment& moment);
+
+// The time-of-day counter now.
+float Timer();
+
+}  // namespace platform

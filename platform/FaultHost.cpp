@@ -1,0 +1,108 @@
+#include "platform/FaultHost.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void FaultHost::FailNth(Operation operation, int nth, int error, std::string path_part) {
+  faults_.push_back({operation, nth, nth, error, std::move(path_part)});
+}
+
+void FaultHost::FailFrom(Operation operation, int nth, int error, std::string path_part) {
+  faults_.push_back({operation, nth, -1, error, std::move(path_part)});
+}
+
+void FaultHost::Heal() { faults_.clear(); }
+
+int FaultHost::OpensOf(const std::string& path_part) const {
+  return static_cast<int>(std::count_if(opened_paths_.begin(), opened_paths_.end(),
+                                        [&](const std::string& path) {
+                                          return path.find(path_part) != std::string::npos;
+                                        }));
+}
+
+int FaultHost::Injected(Operation operation, const std::string& path) {
+  ++calls_[operation];
+  for (Fault& fault : faults_) {
+    if (fault.operation != operation) continue;
+    if (!fault.path_part.empty() && path.find(fault.path_part) == std::string::npos) continue;
+    ++fault.seen;
+    if (fault.seen >= fault.first && (fault.last < 0 || fault.seen <= fault.last)) return fault.error;
+  }
+  return 0;
+}
+
+std::string FaultHost::PathOf(int fd) const {
+  for (const auto& [open_fd, path] : open_fds_)
+    if (open_fd == fd) return path;
+  return "";
+}
+
+int FaultHost::Open(const std::string& path, int flags, mode_t mode) {
+  if (int error = Injected(kOpen, path)) return -error;
+  opened_paths_.push_back(path);
+  int fd = PosixHost().Open(path, flags, mode);
+  if (fd >= 0) open_fds_.emplace_back(fd, path);
+  return fd;
+}
+
+ssize_t FaultHost::Read(int fd, char* buffer, size_t size) {
+  if (int error = Injected(kRead, PathOf(fd))) return -error;
+  return PosixHost().Read(fd, buffer, size);
+}
+
+ssize_t FaultHost::Write(int fd, const char* buffer, size_t size) {
+  if (int error = Injected(kWrite, PathOf(fd))) return -error;
+  return PosixHost().Write(fd, buffer, size);
+}
+
+ssize_t FaultHost::ReadAt(int fd, char* buffer, size_t size, off_t offset) {
+  if (int error = Injected(kRead, PathOf(fd))) return -error;
+  return PosixHost().ReadAt(fd, buffer, size, offset);
+}
+
+ssize_t FaultHost::WriteAt(int fd, const char* buffer, size_t size, off_t offset) {
+  if (int error = Injected(kWrite, PathOf(fd))) return -error;
+  return PosixHost().WriteAt(fd, buffer, size, offset);
+}
+
+off_t FaultHost::Seek(int fd, off_t offset) { return PosixHost().Seek(fd, offset); }
+
+int FaultHost::Sync(int fd) {
+  if (int error = Injected(kSync, PathOf(fd))) return -error;
+  return PosixHost().Sync(fd);
+}
+
+int FaultHost::Close(int fd) {
+  std::erase_if(open_fds_, [fd](const auto& entry) { return entry.first == fd; });
+  int result = PosixHost().Close(fd);
+  if (int error = Injected(kClose, "")) return -error;
+  return result;
+}
+
+int FaultHost::Stat(const std::string& path, struct stat* info) {
+  if (int error = Injected(kStat, path)) return -error;
+  return PosixHost().Stat(path, info);
+}
+
+int FaultHost::Rename(const std::string& from, const std::string& to) {
+  if (int error = Injected(kRename, from + "\n" + to)) return -error;
+  return PosixHost().Rename(from, to);
+}
+
+int FaultHost::Remove(const std::string& path) {
+  if (int error = Injected(kRemove, path)) return -error;
+  return PosixHost().Remove(path);
+}
+
+int FaultHost::MakeFolder(const std::string& path) {
+  if (int error = Injected(kMakeFolder, path)) return -error;
+  return PosixHost().MakeFolder(path);
+}
+
+int FaultHost::List(const std::string& folder, std::vector<std::string>* names) {
+  if (int error = Injected(kList, folder)) return -error;
+  return PosixHost().List(folder, names);
+}
+
+}  // namespace platform

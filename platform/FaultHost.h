@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/Host.h"
+
+namespace platform {
+
+// A host for tests, in the manner of a storage engine's fault-injecting Env:
+// it forwards every call to the real host, counts the calls of each kind, and
+// makes a chosen call fail with a chosen error number (the Nth open, read,
+// write, rename, delete, ...), optionally only for paths that contain a text.
+// Install it with ScopedHost for the length of a test.
+class FaultHost final : public Host {
+ public:
+  enum Operation { kOpen, kRead, kWrite, kSync, kClose, kStat, kRename, kRemove, kMakeFolder, kList, kCount };
+
+  // Calls of `operation` from now on are counted from 1; the `nth` of them
+  // (whose path contains `path_part`, where one is given) fails with `error`.
+  void FailNth(Operation operation, int nth, int error, std::string path_part = "");
+  // Every call of `operation` from the `nth` on fails (a full disk, a lost drive).
+  void FailFrom(Operation operation, int nth, int error, std::string path_part = "");
+  void Heal();
+
+  int Calls(Operation operation) const { return calls_[operation]; }
+  void ResetCounts() { calls_.fill(0); }
+  // Opens of paths that contain `path_part` since the last ResetCounts.
+  int OpensOf(const std::string& path_part) const;
+
+  int Open(const std::string& path, int flags, mode_t mode) override;
+  ssize_t Read(int fd, char* buffer, size_t size) override;
+  ssize_t Write(int fd, const char* buffer, size_t size) override;
+  ssize_t ReadAt(int fd, char* buffer, size_t size, off_t offset) override;
+  ssize_t WriteAt(int fd, const char* buffer, size_t size, off_t offset) override;
+  off_t Seek(int fd, off_t offset) override;
+  int Sync(int fd) override;
+  int Close(int fd) override;
+  int Stat(const std::string& path, struct stat* info) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Remove(const std::string& path) override;
+  int MakeFolder(const std::string& path) override;
+  int List(const std::string& folder, std::vector<std::string>* names) override;
+
+ private:
+  struct Fault {
+    Operation operation;
+    int first;
+    int last;  // -1: no end
+    int error;
+    std::string path_part;
+    int seen = 0;
+  };
+  // Counts the call and returns the error number it must fail with, or 0.
+  int Injected(Operation operation, const std::string& path);
+  std::string PathOf(int fd) const;
+
+  std::array<int, kCount> calls_{};
+  std::vector<Fault> faults_;
+  std::vector<std::string> opened_paths_;
+  std::vector<std::pair<int, std::string>> open_fds_;
+};
+
+// Installs a host for the lifetime of the object.
+class ScopedHost {
+ public:
+  explicit ScopedHost(Host& host) { InstallHost(&host); }
+  ~ScopedHost() { InstallHost(nullptr); }
+  ScopedHost(const ScopedHost&) = delete;
+  ScopedHost& operator=(const ScopedHost&) = delete;
+};
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Files by Windows path. Every failure of the host raises platform::Error
+// naming the operation, the Windows path and the reason.
+namespace platform {
+
+// The validity check of cached results: modification time at the file
+// system's full resolution and the length. An unchanged file keeps its stamp.
+struct Stamp {
+  int64_t modified_ns = 0;
+  int64_t length = 0;
+  bool operator==(const Stamp&) const = default;
+};
+
+// Whether the path names a regular file (links followed) whose name does not
+// begin with ".": folders and hidden files do not count.
+bool FileExists(const std::string& path);
+
+// The stamp of an existing file; none for a file that does not exist.
+std::optional<Stamp> StampOf(const std::string& path);
+
+// The length of the file; raises for a missing file.
+int64_t FileLength(const std::string& path);
+
+// The file's name as stored on disk (letter case included), or "" when no
+// file exists at the path.
+std::string ListedName(const std::string& path);
+
+void DeleteFile(const std::string& path);
+
+// Renames `from` to `to`; across file systems the file is copied completely
+// first and the original removed only then.
+void MoveFile(const std::string& from, const std::string& to);
+
+// Replaces `path` by `replacement` in one step (both on the same folder).
+void ReplaceFile(const std::string& replacement, const std::string& path);
+
+// An open file with its file serial: the lowest number from 1 to 255 that no
+// other file of the program holds open. Lines end at CR LF or at a lone CR; a
+// lone LF is an ordinary character; the last line may lack its end.
+class TextFile {
+ public:
+  enum class Mode {
+    kRead,    // existing file, reading
+    kAppend,  // created when absent, writes go to the end, bytes can be read
+    kCreate,  // created or emptied, writing
+    kUpdate,  // existing file, reading and writing bytes in place
+  };
+
+  TextFile(const std::string& path, Mode mode);
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  int serial() const { return serial_; }
+  const std::string& path() const { return path_; }
+
+  // Reads the next line without its end; false at the end of the file.
+  bool ReadLine(std::string& line);
+  // Reads the next piece of the file as it stands; false at the end.
+  bool ReadChunk(std::string& chunk);
+  // The byte offset of the next line that ReadLine will return.
+  int64_t Offset() const { return offset_; }
+  // Continues reading at byte `offset`, which must be the start of a line.
+  void SeekTo(int64_t offset);
+  // True when the last line that ReadLine returned ended with a line end.
+  bool LastLineEnded() const { return last_line_ended_; }
+
+  void Write(std::string_view text);
+  char ReadByteAt(int64_t offset);
+  void WriteByteAt(int64_t offset, char byte);
+
+  // Writes what is buffered, asks the host to keep it (sync) when `durable`,
+  // and closes; the destructor closes without raising.
+  void Close(bool durable = false);
+
+ private:
+  bool Fill();
+  void Flush();
+
+  std::string path_;
+  int fd_ = -1;
+  int serial_ = 0;
+  std::string buffer_;
+  size_t position_ = 0;
+  int64_t offset_ = 0;
+  bool at_end_ = false;
+  bool last_line_ended_ = true;
+  std::string pending_;
+};
+
+// Number of files the program holds open now.
+int OpenFileCount();
+
+}  // namespace platform

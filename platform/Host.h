@@ -1,0 +1,43 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The operations of the host's file layer that the system uses, on host paths.
+// Each returns 0 (or a count, or a descriptor) on success and -errno on
+// failure, so that the caller can raise one error naming the Windows path.
+// Tests install a fault-injecting host (FaultHost) in place of the real one.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  virtual int Open(const std::string& path, int flags, mode_t mode) = 0;
+  virtual ssize_t Read(int fd, char* buffer, size_t size) = 0;
+  virtual ssize_t Write(int fd, const char* buffer, size_t size) = 0;
+  virtual ssize_t ReadAt(int fd, char* buffer, size_t size, off_t offset) = 0;
+  virtual ssize_t WriteAt(int fd, const char* buffer, size_t size, off_t offset) = 0;
+  virtual off_t Seek(int fd, off_t offset) = 0;
+  virtual int Sync(int fd) = 0;
+  virtual int Close(int fd) = 0;
+  virtual int Stat(const std::string& path, struct stat* info) = 0;
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  virtual int Remove(const std::string& path) = 0;
+  virtual int MakeFolder(const std::string& path) = 0;
+  virtual int List(const std::string& folder, std::vector<std::string>* names) = 0;
+};
+
+// The host in use; the real POSIX host unless a test installed another.
+Host& CurrentHost();
+
+// Installs `host` (not owned) for all later calls; nullptr restores the real one.
+void InstallHost(Host* host);
+
+// The real host, for hosts that wrap it.
+Host& PosixHost();
+
+}  // namespace platform

@@ -1,0 +1,159 @@
+#include "platform/Paths.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Environment.h"
+#include "platform/Error.h"
+#include "platform/Host.h"
+#include "platform/Text.h"
+
+namespace platform {
+
+namespace {
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char UpperLetter(char c) { return static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c); }
+
+std::vector<std::string> Components(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      if (!current.empty()) parts.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) parts.push_back(std::move(current));
+  return parts;
+}
+
+// Creates a drive folder below the root, and the root itself, when missing.
+void EnsureFolder(const std::string& host_folder) {
+  Host& host = CurrentHost();
+  struct stat info;
+  if (host.Stat(host_folder, &info) == 0) return;
+  size_t slash = host_folder.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) EnsureFolder(host_folder.substr(0, slash));
+  int result = host.MakeFolder(host_folder);
+  if (result < 0 && result != -EEXIST) throw Error("mkdir", ToWindows(host_folder), ReasonOf(-result));
+}
+
+// The entry of `folder` named `name`: exact when it exists, else the first
+// (in byte order) that matches without regard to case, else `name` itself.
+std::string FindEntry(const std::string& folder, const std::string& name) {
+  Host& host = CurrentHost();
+  std::string exact = folder == "/" ? "/" + name : folder + "/" + name;
+  struct stat info;
+  if (host.Stat(exact, &info) == 0) return name;
+  std::vector<std::string> names;
+  if (host.List(folder, &names) < 0) return name;
+  std::sort(names.begin(), names.end());
+  for (const std::string& candidate : names)
+    if (EqualsIgnoringCase(candidate, name)) return candidate;
+  return name;
+}
+
+bool IsPrefixFolder(const std::string& folder, const std::string& path) {
+  if (folder == "/") return true;
+  return path == folder || (StartsWith(path, folder) && path[folder.size()] == '/');
+}
+
+}  // namespace
+
+std::string DriveRoot() {
+  std::string root = Variable("NUVIK_ROOT");
+  if (root.empty()) {
+    std::string data_home = Variable("XDG_DATA_HOME");
+    root = data_home.empty() ? Variable("HOME") + "/.local/share/nuvik" : data_home + "/nuvik";
+  }
+  return WithoutTrailingSlash(root);
+}
+
+std::string DriveFolder(char letter) {
+  letter = UpperLetter(letter);
+  std::string variable = std::string("NUVIK_DRIVE_") + letter;
+  std::string folder = Variable(variable.c_str());
+  if (!folder.empty()) return WithoutTrailingSlash(folder);
+  if (letter == 'Z') return "/";
+  return DriveRoot() + "/" + letter;
+}
+
+std::string AbsolutePath(const std::string& windows_path) {
+  if (windows_path.size() >= 2 && windows_path[1] == ':' && IsDriveLetter(windows_path[0]))
+    return windows_path;
+  std::string program = ProgramDirectory();
+  if (!windows_path.empty() && (windows_path[0] == '\\' || windows_path[0] == '/'))
+    return program.substr(0, 2) + windows_path;
+  return program + "\\" + windows_path;
+}
+
+std::string ToHost(const std::string& windows_path) {
+  std::string absolute = AbsolutePath(windows_path);
+  char drive = UpperLetter(absolute[0]);
+  std::vector<std::string> parts;
+  for (std::string& part : Components(absolute.substr(2))) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(std::move(part));
+  }
+  std::string folder = DriveFolder(drive);
+  bool under_root = drive != 'Z' && std::getenv((std::string("NUVIK_DRIVE_") + drive).c_str()) == nullptr;
+  if (under_root) EnsureFolder(folder);
+  std::string path = folder;
+  bool found_so_far = true;
+  for (const std::string& part : parts) {
+    std::string name = found_so_far ? FindEntry(path, part) : part;
+    path = path == "/" ? "/" + name : path + "/" + name;
+    if (found_so_far) {
+      struct stat info;
+      found_so_far = CurrentHost().Stat(path, &info) == 0;
+    }
+  }
+  return path;
+}
+
+std::string ToWindows(const std::string& host_path) {
+  std::string best_folder;
+  char best_drive = 0;
+  for (char drive = 'A'; drive <= 'Y'; ++drive) {
+    std::string folder = DriveFolder(drive);
+    if (IsPrefixFolder(folder, host_path) && folder.size() > best_folder.size()) {
+      best_folder = folder;
+      best_drive = drive;
+    }
+  }
+  std::string rest = best_drive != 0 ? host_path.substr(best_folder == "/" ? 0 : best_folder.size())
+                                     : host_path;
+  std::replace(rest.begin(), rest.end(), '/', '\\');
+  std::string drive_text = std::string(1, best_drive != 0 ? best_drive : 'Z') + ":";
+  if (rest.empty()) rest = "\\";
+  return drive_text + rest;
+}
+
+std::string LastComponent(const std::string& windows_path) {
+  size_t cut = windows_path.find_last_of("\\/:");
+  return cut == std::string::npos ? windows_path : windows_path.substr(cut + 1);
+}
+
+}  // namespace platform

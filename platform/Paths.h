@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+// Windows paths on a Linux host. A path with a drive, X:\a\b, lives below the
+// drive's host folder; components are looked up without regard to ASCII case;
+// ".." stops at the drive's root. A path without a drive is taken relative to
+// the program directory, as the original platform does with its current
+// directory.
+namespace platform {
+
+// The host folder of drive `letter` (any case): NUVIK_DRIVE_X, else <root>/X,
+// with Z: the host's "/" unless NUVIK_DRIVE_Z is set.
+std::string DriveFolder(char letter);
+
+// The folder under which drive folders are made: NUVIK_ROOT, else
+// $XDG_DATA_HOME/nuvik, else $HOME/.local/share/nuvik.
+std::string DriveRoot();
+
+// The full Windows path of `windows_path`: a path with a drive as it is, "\x"
+// at the root of the program directory's drive, "x" in the program directory.
+std::string AbsolutePath(const std::string& windows_path);
+
+// Maps a Windows path to the host path that names the same file. A drive
+// folder under the root is created when it is first needed. Components that
+// exist in another letter case are found; the rest keep the caller's case.
+std::string ToHost(const std::string& windows_path);
+
+// The Windows form of a host path: the drive A..Y whose folder is the longest
+// whole-component prefix, else Z: with "/" turned into "\".
+std::string ToWindows(const std::string& host_path);
+
+// The name of the last component of a Windows path as written ("" for none).
+std::string LastComponent(const std::string& windows_path);
+
+}  // namespace platform

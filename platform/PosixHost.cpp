@@ -1,0 +1,84 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/Host.h"
+
+namespace platform {
+
+namespace {
+
+int Result(int value) { return value < 0 ? -errno : value; }
+
+class Posix final : public Host {
+ public:
+  int Open(const std::string& path, int flags, mode_t mode) override {
+    return Result(::open(path.c_str(), flags | O_CLOEXEC, mode));
+  }
+  ssize_t Read(int fd, char* buffer, size_t size) override {
+    return Retrying([&] { return ::read(fd, buffer, size); });
+  }
+  ssize_t Write(int fd, const char* buffer, size_t size) override {
+    return Retrying([&] { return ::write(fd, buffer, size); });
+  }
+  ssize_t ReadAt(int fd, char* buffer, size_t size, off_t offset) override {
+    return Retrying([&] { return ::pread(fd, buffer, size, offset); });
+  }
+  ssize_t WriteAt(int fd, const char* buffer, size_t size, off_t offset) override {
+    return Retrying([&] { return ::pwrite(fd, buffer, size, offset); });
+  }
+  off_t Seek(int fd, off_t offset) override {
+    off_t result = ::lseek(fd, offset, SEEK_SET);
+    return result < 0 ? -errno : result;
+  }
+  int Sync(int fd) override { return Result(::fsync(fd)); }
+  int Close(int fd) override { return Result(::close(fd)); }
+  int Stat(const std::string& path, struct stat* info) override {
+    return Result(::stat(path.c_str(), info));
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    return Result(::rename(from.c_str(), to.c_str()));
+  }
+  int Remove(const std::string& path) override { return Result(::unlink(path.c_str())); }
+  int MakeFolder(const std::string& path) override {
+    return Result(::mkdir(path.c_str(), 0777));
+  }
+  int List(const std::string& folder, std::vector<std::string>* names) override {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return -errno;
+    names->clear();
+    while (const dirent* entry = ::readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names->push_back(std::move(name));
+    }
+    ::closedir(dir);
+    return 0;
+  }
+
+ private:
+  template <typename Call>
+  static ssize_t Retrying(Call call) {
+    ssize_t result;
+    do {
+      result = call();
+    } while (result < 0 && errno == EINTR);
+    return result < 0 ? -errno : result;
+  }
+};
+
+Host* installed = nullptr;
+
+}  // namespace
+
+Host& PosixHost() {
+  static Posix host;
+  return host;
+}
+
+Host& CurrentHost() { return installed != nullptr ? *installed : PosixHost(); }
+
+void InstallHost(Host* host) { installed = host; }
+
+}  // namespace platform

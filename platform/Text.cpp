@@ -1,0 +1,113 @@
+#include "platform/Text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+std::string Trim(std::string_view text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string Upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = UpperChar(c);
+  return result;
+}
+
+std::string Lower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = LowerChar(c);
+  return result;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+  return true;
+}
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+  return Lower(text).find(Lower(part)) != std::string::npos;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool CaseInsensitiveLess(std::string_view a, std::string_view b) {
+  size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    auto la = static_cast<unsigned char>(LowerChar(a[i]));
+    auto lb = static_cast<unsigned char>(LowerChar(b[i]));
+    if (la != lb) return la < lb;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+double RoundHalfEven(double value) { return std::nearbyint(value); }
+
+std::string ExactDecimal(double value) {
+  // A double's decimal expansion ends within 1074 places; glibc prints it exactly.
+  std::vector<char> buffer(1500);
+  std::snprintf(buffer.data(), buffer.size(), "%.1100f", value);
+  std::string text = buffer.data();
+  size_t last = text.find_last_not_of('0');
+  if (text[last] == '.') --last;
+  return text.substr(0, last + 1);
+}
+
+std::string FractionText(float seconds_since_midnight) {
+  float whole = std::floor(seconds_since_midnight);
+  if (seconds_since_midnight == whole) return "";
+  float fraction = seconds_since_midnight - whole;
+  std::string exact = ExactDecimal(fraction);  // "0.ddd..."
+  std::string digits = exact.substr(exact.find('.') + 1);
+  size_t first_significant = digits.find_first_not_of('0');
+  size_t keep = first_significant + 7;
+  if (digits.size() > keep) {
+    // Round the digits after `keep` to nearest, ties to even.
+    std::string rest = digits.substr(keep);
+    bool above_half = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+    bool tie = rest[0] == '5' && !above_half;
+    digits.resize(keep);
+    bool round_up = above_half || (tie && (digits.back() - '0') % 2 == 1);
+    if (round_up) {
+      size_t i = digits.size();
+      while (i > 0) {
+        --i;
+        if (digits[i] == '9') {
+          digits[i] = '0';
+        } else {
+          ++digits[i];
+          break;
+        }
+      }
+      // A carry out of the first place cannot occur: the fraction is below 1
+      // and seven significant digits of it stay below 1 after rounding, except
+      // for .99999995 and above, which single precision cannot hold.
+    }
+  }
+  size_t last = digits.find_last_not_of('0');
+  if (last == std::string::npos) return "";
+  return "." + digits.substr(0, last + 1);
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text rules shared by every module: blanks are the space character only,
+// letter case is folded for ASCII letters only (the system code page is taken
+// as the bytes themselves).
+namespace platform {
+
+std::string Trim(std::string_view text);
+std::string Upper(std::string_view text);
+std::string Lower(std::string_view text);
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+bool ContainsIgnoringCase(std::string_view text, std::string_view part);
+bool StartsWith(std::string_view text, std::string_view prefix);
+bool EndsWith(std::string_view text, std::string_view suffix);
+
+// The case-insensitive order of sorted lists: bytes compared with ASCII
+// letters folded to lower case; texts equal so are ordered by their raw bytes.
+bool CaseInsensitiveLess(std::string_view a, std::string_view b);
+struct CaseInsensitiveOrder {
+  bool operator()(std::string_view a, std::string_view b) const { return CaseInsensitiveLess(a, b); }
+};
+
+// Rounding to the nearest whole number, ties to the even neighbour.
+double RoundHalfEven(double value);
+
+// The exact decimal expansion of a finite double, e.g. "0.12890625".
+std::string ExactDecimal(double value);
+
+// The fraction of the single-precision seconds counter as a log line shows it:
+// at most seven significant digits (ties to even), trailing zeros dropped, no
+// zero before the point, never exponent form; empty on a whole second.
+std::string FractionText(float seconds_since_midnight);
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+#include "status/StatusState.h"
+
+namespace STATUS {
+
+ModuleState& State() {
+  static ModuleState state;
+  return state;
+}
+
+}  // namespace STATUS

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// The STATUS client's state.
+namespace STATUS {
+
+struct ModuleState {
+  std::string StatusDatabank;  // the path of the STATUS databank
+  bool StatusLogEnabled = false;
+};
+
+ModuleState& State();
+
+}  // namespace STATUS

@@ -1,0 +1,74 @@
+#include "tests/World.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "databank/State.h"
+#include "interface/FileState.h"
+#include "status/StatusState.h"
+
+void World::SetUp() {
+  char pattern[] = "/tmp/nuvik-test-XXXXXX";
+  root_ = ::mkdtemp(pattern);
+  ::setenv("NUVIK_ROOT", root_.c_str(), 1);
+  ::setenv("NUVIK_PROGRAM_DIR", "C:\\Prog", 1);
+  for (const char* name : {"NUVIK", "TEMP", "TMP", "NUVIK_DRIVE_C", "NUVIK_DRIVE_D"}) ::unsetenv(name);
+  MakeFolder("C:\\Prog");
+  MakeFolder("C:\\Temp");
+  Data::State() = {};
+  File::State() = {};
+  STATUS::State() = {};
+}
+
+void World::TearDown() {
+  std::filesystem::remove_all(root_);
+  Data::State() = {};
+  File::State() = {};
+  STATUS::State() = {};
+}
+
+std::string World::Host(const std::string& windows_path) const {
+  std::string path = root_ + "/" + windows_path.substr(0, 1);
+  for (char c : windows_path.substr(2)) path += c == '\\' ? '/' : c;
+  return path;
+}
+
+void World::WriteFile(const std::string& windows_path, const std::string& bytes) const {
+  std::filesystem::create_directories(std::filesystem::path(Host(windows_path)).parent_path());
+  std::ofstream(Host(windows_path), std::ios::binary) << bytes;
+}
+
+std::string World::ReadFile(const std::string& windows_path) const {
+  std::ifstream in(Host(windows_path), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool World::Exists(const std::string& windows_path) const {
+  return std::filesystem::exists(Host(windows_path));
+}
+
+void World::MakeFolder(const std::string& windows_path) const {
+  std::filesystem::create_directories(Host(windows_path));
+}
+
+std::vector<std::string> World::LogMessages(const std::string& log) const {
+  std::vector<std::string> messages;
+  std::string text = ReadFile(log);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    std::string line = text.substr(start, end - start);
+    messages.push_back(line.substr(line.find("| ") + 2));
+    start = end + 2;
+  }
+  return messages;
+}
+
+void World::ClearLog(const std::string& log) const { std::filesystem::remove(Host(log)); }

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "tests/RunProgram.h"
+#include "tests/World.h"
+
+class Nuvik : public World {
+ protected:
+  ProgramResult Run(const std::vector<std::string>& arguments, const std::string& input = "") {
+    return RunProgram(NUVIK_BINARY, arguments, input);
+  }
+};
+
+TEST_F(Nuvik, ResolveAndLoggingOptions) {
+  WriteFile("C:\\FileLoc", "Temporary path=C:\\Temp\r\n");
+  ProgramResult result = Run({"--log", "--init", "resolve", "STATUS"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "C:\\Prog\\STATUS\n");
+  std::vector<std::string> log = LogMessages();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0], "Database C:\\FileLoc serial 1 Query [Temporary path] ==>> [C:\\Temp]");
+  EXPECT_EQ(log[1], "Innitialized databank access with tempdir [C:\\Temp], runpath [C:\\Prog]");
+  WriteFile("C:\\Prog\\Database_IO.log", "old\r\n");
+  EXPECT_EQ(Run({"--keep-logs", "write-log", "Trace", "hi"}).status, 0);
+  EXPECT_EQ(ReadFile("C:\\Prog\\Database_IO.log.x"), "old\r\n");
+  EXPECT_EQ(LogMessages("C:\\Prog\\Trace.log"), std::vector<std::string>{"hi"});
+}
+
+TEST_F(Nuvik, ShellQuotingKeepsBlanksAndJoinsNeighbours) {
+  ProgramResult result = Run({"shell"},
+                             "resolve 'C:\\My Data\\bank'\r\n"
+                             "resolve \"C:\\a\"b'c d'\n"
+                             "# a comment\n"
+                             "\n"
+                             "resolve \"\"\n"
+                             "resolve C:\\back\\\\slash\n"
+                             "set C:\\db '  key ' \"-5\"\n"
+                             "query C:\\db key\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "C:\\My Data\\bank\nC:\\abc d\nC:\\Prog\\\nC:\\back\\\\slash\n-5\n-5\n");
+}
+
+TEST_F(Nuvik, ErrorClassesAndExitStatuses) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    const char* err_begins;
+  } cases[] = {
+      {{"bogus"}, 2, "nuvik: unknown command 'bogus'"},
+      {{"query", "C:\\db"}, 2, "nuvik: query: KEY is required"},
+      {{"query", "C:\\db", "k", "extra"}, 2, "nuvik: query: "},
+      {{"--bogus", "query"}, 2, "nuvik: unknown option --bogus"},
+      {{}, 2, ""},
+      {{"query", "C:\\missing\\folder\\"}, 2, "nuvik: query: "},
+      {{"set", "C:\\no such folder\\db", "k", "v"}, 1, "nuvik: set: open: path not found: C:\\no such folder\\db"},
+      {{"query", "C:\\db", "k"}, 0, ""},
+      {{"query", "--", "C:\\db", "-k"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    ProgramResult result = Run(c.arguments);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.err.substr(0, std::string(c.err_begins).size()), c.err_begins);
+  }
+}
+
+TEST_F(Nuvik, FailingShellLineDoesNotStopTheNext) {
+  ProgramResult result = Run({"shell"},
+                             "set 'C:\\no folder\\db' k v\n"
+                             "resolve C:\\ok\n"
+                             "query C:\\db\n"
+                             "resolve C:\\still\n");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "C:\\ok\nC:\\still\n");
+  EXPECT_NE(result.err.find("nuvik: line 1: set: open: path not found: C:\\no folder\\db\n"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("nuvik: line 3: query: KEY is required"), std::string::npos) << result.err;
+  EXPECT_EQ(Run({"shell"}, "set 'C:\\no folder\\db' k v\nresolve x\n").status, 1);
+}
+
+TEST_F(Nuvik, HelpListsCommands) {
+  ProgramResult result = Run({"--help"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("query DB KEY"), std::string::npos);
+  ProgramResult one = Run({"set", "--help"});
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(one.out.substr(0, 31), "usage: nuvik set DB KEY VALUE\n ");
+}

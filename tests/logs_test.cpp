@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "databank/State.h"
+#include "interface/FileState.h"
+#include "logs/Logs.h"
+#include "platform/Clock.h"
+#include "status/StatusState.h"
+#include "tests/World.h"
+
+class LogsTest : public World {
+ protected:
+  platform::FakeClock clock_{{2003, 12, 31, 0, 0, 0, 86398.5f}};
+  platform::ScopedClock installed_{clock_};
+};
+
+TEST_F(LogsTest, LineFormatWithAndWithoutFraction) {
+  Logs::WriteIoLog("Database C:\\FileLoc serial 1 Query [STATUS] ==>> [D:\\Work\\STATUS]");
+  clock_.Set(86399);
+  Logs::WriteIoLog("");
+  Logs::WriteIoLog("   ");
+  EXPECT_EQ(ReadFile("C:\\Prog\\Database_IO.log"),
+            "12-31-2003 23:59:58.5| Database C:\\FileLoc serial 1 Query [STATUS] ==>> [D:\\Work\\STATUS]\r\n"
+            "12-31-2003 23:59:59| \r\n"
+            "12-31-2003 23:59:59|    \r\n");
+}
+
+TEST_F(LogsTest, WriteLogPathRules) {
+  struct Case {
+    const char* program_directory;
+    const char* log_name;
+    const char* written;
+  } cases[] = {
+      {"D:\\Apps", "STATUS.log", "D:\\Apps\\STATUS.log"},
+      {"D:\\Apps", "Trace", "D:\\Apps\\Trace.log"},
+      {"D:\\My.Apps", "Trace", "D:\\My.Apps\\Trace"},
+      {"D:\\Apps", "C:\\Logs\\Run", "C:\\Logs\\Run.log"},
+  };
+  for (const Case& c : cases) {
+    ::setenv("NUVIK_PROGRAM_DIR", c.program_directory, 1);
+    MakeFolder(c.program_directory);
+    MakeFolder("C:\\Logs");
+    File::State() = {};
+    Logs::WriteLog(c.log_name, "hello");
+    EXPECT_EQ(ReadFile(c.written), "12-31-2003 23:59:58.5| hello\r\n") << c.log_name;
+  }
+}
+
+TEST_F(LogsTest, AppendLineResolvesRelativeNamesAndRemembers) {
+  Logs::AppendLine("queue.txt", "one");
+  Logs::AppendLine("queue.txt", "two");
+  EXPECT_EQ(ReadFile("C:\\Prog\\queue.txt"), "one\r\ntwo\r\n");
+  EXPECT_EQ(File::State().LastFileName, "queue.txt");
+  EXPECT_EQ(File::State().LastFilePath, "C:\\Prog\\queue.txt");
+  File::State().tempdir = "C:\\Temp";
+  EXPECT_EQ(File::ResolveFilePath("C:x"), "C:x");
+  EXPECT_EQ(File::ResolveFilePath("\\y:"), "C:\\Temp\\y:");
+}
+
+TEST_F(LogsTest, RotationsKeepOnAndOff) {
+  struct Rotation {
+    void (*rotate)(bool);
+    const char* log;
+    bool (*flag)();
+  } rotations[] = {
+      {Logs::RotateIoLog, "C:\\Prog\\Database_IO.log", [] { return Data::State().IoLogEnabled; }},
+      {Logs::RotateCfpLog, "C:\\Prog\\CFP_use.log", [] { return File::State().CfpLogEnabled; }},
+      {Logs::RotateStatusLog, "C:\\Prog\\STATUS.log", [] { return STATUS::State().StatusLogEnabled; }},
+  };
+  for (const Rotation& r : rotations) {
+    std::string log = r.log;
+    std::string previous = log + ".x";
+    // No file at all: nothing moves, the flag goes on.
+    EXPECT_FALSE(r.flag());
+    r.rotate(true);
+    EXPECT_TRUE(r.flag());
+    EXPECT_FALSE(Exists(log));
+    EXPECT_FALSE(Exists(previous));
+    // Keep on: the old .x goes, the log becomes the .x.
+    WriteFile(log, "current");
+    WriteFile(previous, "older");
+    r.rotate(true);
+    EXPECT_EQ(ReadFile(previous), "current");
+    EXPECT_FALSE(Exists(log));
+    // Keep off: the log is deleted, the .x stays.
+    WriteFile(log, "again");
+    r.rotate(false);
+    EXPECT_FALSE(Exists(log));
+    EXPECT_EQ(ReadFile(previous), "current");
+  }
+}
+
+TEST_F(LogsTest, ModulesWriteNothingUntilTheirRotation) {
+  Data::State().tempdir = "C:\\Temp";
+  Data::State().runpath = "C:\\Prog";
+  std::string value = "1";
+  Data::Set("C:\\db", "Key", value);
+  EXPECT_FALSE(Exists("C:\\Prog\\Database_IO.log"));
+  Logs::RotateIoLog(false);
+  Data::Set("C:\\db", "Other", value);
+  EXPECT_TRUE(Exists("C:\\Prog\\Database_IO.log"));
+}

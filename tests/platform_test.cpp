@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Environment.h"
+#include "platform/Error.h"
+#include "platform/FaultHost.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "tests/World.h"
+
+using platform::TextFile;
+
+TEST(FractionText, SevenSignificantDigitsTiesToEvenPlainDecimal) {
+  struct Case {
+    float counter;
+    const char* text;
+  } cases[] = {
+      {0.5f, ".5"},
+      {0.25f, ".25"},
+      {0.4609375f, ".4609375"},
+      {0.01171875f, ".01171875"},
+      {0.12890625f, ".1289062"},       // a tie, to the even neighbour
+      {0.12890627f, ".1289063"},       // just above the tie
+      {0.00006103515625f, ".00006103516"},  // below one ten-thousandth: no exponent
+      {43200.0f, ""},                  // a whole second
+      {1.0009765625f, ".0009765625"},  // early in the day: fine resolution
+      {86399.9921875f, ".9921875"},    // late in the day: 1/128 s steps
+      {50000.3f, ".3007812"},          // 50000.30078125 in single precision
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::FractionText(c.counter), c.text) << c.counter;
+}
+
+TEST(Text, CaseInsensitiveOrderFoldsAsciiAndBreaksTiesByBytes) {
+  std::vector<std::string> words = {"b", "B", "a", "A_", "a_", "Ab", "[", "é"};
+  std::sort(words.begin(), words.end(), platform::CaseInsensitiveOrder());
+  EXPECT_EQ(words, (std::vector<std::string>{"[", "a", "A_", "a_", "Ab", "B", "b", "é"}));
+}
+
+TEST(Text, TrimRemovesSpacesOnly) {
+  EXPECT_EQ(platform::Trim("  \tx y \t  "), "\tx y \t");
+  EXPECT_EQ(platform::Trim("   "), "");
+}
+
+TEST(Text, RoundingTiesToEven) {
+  EXPECT_EQ(platform::RoundHalfEven(2.5), 2);
+  EXPECT_EQ(platform::RoundHalfEven(3.5), 4);
+  EXPECT_EQ(platform::RoundHalfEven(-2.5), -2);
+  EXPECT_EQ(platform::RoundHalfEven(2.6), 3);
+}
+
+TEST(Clock, TextForms) {
+  platform::Moment moment{2003, 12, 31, 23, 59, 8, 0};
+  EXPECT_EQ(platform::DateText(moment), "12-31-2003");
+  EXPECT_EQ(platform::TimeText(moment), "23:59:08");
+  EXPECT_EQ(platform::DefaultDateTimeText(moment), "12/31/2003 11:59:08 PM");
+  EXPECT_EQ(platform::DefaultDateTimeText(2004, 1, 2, 0, 5, 9), "1/2/2004 12:05:09 AM");
+  EXPECT_EQ(platform::DefaultDateTimeText(2004, 7, 4, 12, 0, 0), "7/4/2004 12:00:00 PM");
+}
+
+TEST(Clock, FakeClockStepsAndDerivesTheTime) {
+  platform::FakeClock clock({2003, 12, 31, 0, 0, 0, 3661.5f}, 0.25f);
+  platform::ScopedClock installed(clock);
+  platform::Moment first = platform::CurrentClock().Now();
+  EXPECT_EQ(platform::TimeText(first), "01:01:01");
+  EXPECT_EQ(first.seconds_since_midnight, 3661.5f);
+  EXPECT_EQ(platform::Timer(), 3661.75f);
+  EXPECT_EQ(platform::Timer(), 3662.0f);
+}
+
+class Paths : public World {};
+
+TEST_F(Paths, DrivesMapBelowTheRootAndAreCreatedWhenNeeded) {
+  EXPECT_EQ(platform::ToHost("C:\\a\\b"), root_ + "/C/a/b");
+  EXPECT_EQ(platform::ToHost("c:/a//b\\"), root_ + "/C/a/b");
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/E"));
+  EXPECT_EQ(platform::ToHost("e:\\x"), root_ + "/E/x");
+  EXPECT_TRUE(std::filesystem::is_directory(root_ + "/E"));
+}
+
+TEST_F(Paths, ConfiguredDriveFolderIsUsedAndNeverCreated) {
+  std::string folder = root_ + "/elsewhere/d";
+  ::setenv("NUVIK_DRIVE_D", folder.c_str(), 1);
+  EXPECT_EQ(platform::ToHost("D:\\x"), folder + "/x");
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_EQ(platform::ToWindows(folder + "/x/y"), "D:\\x\\y");
+  std::string outside = folder + "x/y";  // a longer name, not inside the drive folder
+  std::string expected = "Z:" + outside;
+  std::replace(expected.begin(), expected.end(), '/', '\\');
+  EXPECT_EQ(platform::ToWindows(outside), expected);
+  ::unsetenv("NUVIK_DRIVE_D");
+}
+
+TEST_F(Paths, ZIsTheHostRoot) {
+  EXPECT_EQ(platform::ToHost("Z:\\usr\\bin"), "/usr/bin");
+  EXPECT_EQ(platform::ToWindows("/opt/nuvik/bin"), "Z:\\opt\\nuvik\\bin");
+  EXPECT_EQ(platform::ToWindows(root_ + "/C/Prog"), "C:\\Prog");
+  EXPECT_EQ(platform::ToWindows(root_ + "/C"), "C:\\");
+}
+
+TEST_F(Paths, ComponentsAreFoundInAnotherLetterCase) {
+  WriteFile("C:\\Data\\Orders.POF", "x");
+  WriteFile("C:\\Data\\orders.pof.bak", "x");
+  EXPECT_EQ(platform::ToHost("C:\\DATA\\orders.pof"), root_ + "/C/Data/Orders.POF");
+  EXPECT_EQ(platform::ListedName("c:\\data\\ORDERS.pof"), "Orders.POF");
+  // A new file keeps the caller's case below the folder found.
+  EXPECT_EQ(platform::ToHost("C:\\data\\New\\File"), root_ + "/C/Data/New/File");
+}
+
+TEST_F(Paths, DotDotStopsAtTheDriveRoot) {
+  EXPECT_EQ(platform::ToHost("C:\\a\\..\\..\\..\\b\\.\\c"), root_ + "/C/b/c");
+}
+
+TEST_F(Paths, PathsWithoutDriveAreTakenOnTheProgramDirectory) {
+  EXPECT_EQ(platform::AbsolutePath("x\\y"), "C:\\Prog\\x\\y");
+  EXPECT_EQ(platform::AbsolutePath("\\x"), "C:\\x");
+  EXPECT_EQ(platform::ToHost("x"), root_ + "/C/Prog/x");
+  EXPECT_EQ(platform::ToHost("\\x"), root_ + "/C/x");
+}
+
+TEST_F(Paths, ProgramDirectoryAndEnvironmentInWindowsForm) {
+  ::setenv("NUVIK_PROGRAM_DIR", (root_ + "/D/Apps/").c_str(), 1);
+  EXPECT_EQ(platform::ProgramDirectory(), "D:\\Apps");
+  ::setenv("TEMP", (root_ + "/C/Temp").c_str(), 1);
+  EXPECT_EQ(platform::EnvironmentValue("TEMP"), "C:\\Temp");
+  ::setenv("TEMP", "C:\\Other", 1);
+  EXPECT_EQ(platform::EnvironmentValue("TEMP"), "C:\\Other");
+  EXPECT_EQ(platform::EnvironmentValue("NUVIK_SURELY_UNSET"), "");
+}
+
+TEST_F(Paths, ExistsMeansARegularFileThatIsNotHidden) {
+  WriteFile("C:\\d\\file", "x");
+  WriteFile("C:\\d\\.hidden", "x");
+  MakeFolder("C:\\d\\folder");
+  std::filesystem::create_symlink(Host("C:\\d\\file"), Host("C:\\d\\link"));
+  EXPECT_TRUE(platform::FileExists("C:\\d\\file"));
+  EXPECT_TRUE(platform::FileExists("C:\\d\\LINK"));
+  EXPECT_FALSE(platform::FileExists("C:\\d\\.hidden"));
+  EXPECT_FALSE(platform::FileExists("C:\\d\\folder"));
+  EXPECT_FALSE(platform::FileExists("C:\\d\\missing"));
+  EXPECT_FALSE(platform::StampOf("C:\\d\\folder"));
+}
+
+class Files : public World {};
+
+std::vector<std::string> ReadLines(const std::string& path, bool* last_ended = nullptr) {
+  TextFile file(path, TextFile::Mode::kRead);
+  std::vector<std::string> lines;
+  std::string line;
+  while (file.ReadLine(line)) lines.push_back(line);
+  if (last_ended) *last_ended = file.LastLineEnded();
+  file.Close();
+  return lines;
+}
+
+TEST_F(Files, LinesEndAtCrLfOrLoneCrAndLoneLfIsOrdinary) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\nb\r\nc", {"a\nb", "c"}},
+      {"a\r\n\r\n\rz", {"a", "", "", "z"}},
+      {"", {}},
+      {"\r\n", {""}},
+      {"last", {"last"}},
+  };
+  for (const Case& c : cases) {
+    WriteFile("C:\\lines", c.bytes);
+    EXPECT_EQ(ReadLines("C:\\lines"), c.lines) << c.bytes;
+  }
+}
+
+TEST_F(Files, LineEndSplitAcrossTheReadBufferIsOneLineEnd) {
+  std::string first(64 * 1024 - 1, 'x');
+  WriteFile("C:\\long", first + "\r\nsecond\r\n");
+  std::vector<std::string> lines = ReadLines("C:\\long");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], first);
+  EXPECT_EQ(lines[1], "second");
+}
+
+TEST_F(Files, OffsetsAreTrueBytePositions) {
+  WriteFile("C:\\offsets", "ab\rc\r\nd");
+  TextFile file("C:\\offsets", TextFile::Mode::kRead);
+  std::string line;
+  std::vector<int64_t> offsets{file.Offset()};
+  while (file.ReadLine(line)) offsets.push_back(file.Offset());
+  EXPECT_EQ(offsets, (std::vector<int64_t>{0, 3, 6, 7}));
+  EXPECT_FALSE(file.LastLineEnded());
+  file.SeekTo(3);
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_EQ(line, "c");
+}
+
+TEST_F(Files, SerialsAreTheLowestFreeNumberAndTheTableHas255) {
+  WriteFile("C:\\f", "x");
+  std::vector<std::unique_ptr<TextFile>> open;
+  for (int i = 0; i < 3; ++i) open.push_back(std::make_unique<TextFile>("C:\\f", TextFile::Mode::kRead));
+  EXPECT_EQ(open[2]->serial(), 3);
+  open[1].reset();
+  TextFile reused("C:\\f", TextFile::Mode::kRead);
+  EXPECT_EQ(reused.serial(), 2);
+  open[1] = nullptr;
+  while (platform::OpenFileCount() < 255) open.push_back(std::make_unique<TextFile>("C:\\f", TextFile::Mode::kRead));
+  EXPECT_EQ(platform::OpenFileCount(), 255);
+  try {
+    TextFile one_too_many("C:\\f", TextFile::Mode::kRead);
+    ADD_FAILURE() << "the 256th open file must be refused";
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.operation(), "open");
+    EXPECT_EQ(error.path(), "C:\\f");
+  }
+  open.clear();
+}
+
+TEST_F(Files, ErrorsNameOperationWindowsPathAndReason) {
+  try {
+    TextFile missing("C:\\Queue\\orders.pof", TextFile::Mode::kRead);
+    ADD_FAILURE();
+  } catch (const platform::Error& error) {
+    EXPECT_STREQ(error.what(), "open: path not found: C:\\Queue\\orders.pof");
+  }
+  MakeFolder("C:\\Queue");
+  try {
+    TextFile missing("C:\\Queue\\orders.pof", TextFile::Mode::kRead);
+    ADD_FAILURE();
+  } catch (const platform::Error& error) {
+    EXPECT_STREQ(error.what(), "open: file not found: C:\\Queue\\orders.pof");
+  }
+  EXPECT_EQ(platform::OpenFileCount(), 0);
+}
+
+TEST_F(Files, FaultHostFailsTheChosenCallAndCounts) {
+  platform::FaultHost faults;
+  platform::ScopedHost installed(faults);
+  WriteFile("C:\\f", "x");
+  faults.FailNth(platform::FaultHost::kOpen, 2, ENOSPC);
+  TextFile first("C:\\f", TextFile::Mode::kRead);
+  EXPECT_THROW(TextFile("C:\\f", TextFile::Mode::kRead), platform::Error);
+  TextFile third("C:\\f", TextFile::Mode::kRead);
+  EXPECT_EQ(faults.Calls(platform::FaultHost::kOpen), 3);
+  EXPECT_EQ(faults.OpensOf("/C/f"), 2);
+  faults.FailFrom(platform::FaultHost::kRename, 1, EIO);
+  EXPECT_THROW(platform::MoveFile("C:\\f", "C:\\g"), platform::Error);
+  EXPECT_TRUE(Exists("C:\\f"));
+}
+
+TEST_F(Files, MoveAcrossFileSystemsCopiesThenRemoves) {
+  platform::FaultHost faults;
+  platform::ScopedHost installed(faults);
+  WriteFile("C:\\from", std::string(200000, 'y'));
+  faults.FailNth(platform::FaultHost::kRename, 1, EXDEV);
+  platform::MoveFile("C:\\from", "C:\\to");
+  EXPECT_FALSE(Exists("C:\\from"));
+  EXPECT_EQ(ReadFile("C:\\to"), std::string(200000, 'y'));
+  // A copy that fails midway leaves the original alone and no partial copy.
+  WriteFile("C:\\from", "data");
+  faults.FailNth(platform::FaultHost::kRename, 1, EXDEV);
+  faults.FailNth(platform::FaultHost::kWrite, 1, ENOSPC);
+  EXPECT_THROW(platform::MoveFile("C:\\from", "C:\\to2"), platform::Error);
+  EXPECT_EQ(ReadFile("C:\\from"), "data");
+  EXPECT_FALSE(Exists("C:\\to2"));
+}
