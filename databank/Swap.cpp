@@ -24,7 +24,7 @@ std::string FolderPiece(const std::string& databank) {
   size_t previous = remainder.find_last_of('\\');
   std::string piece = previous == std::string::npos ? remainder : remainder.substr(previous + 1);
   if (piece.empty()) return "Root";
-  if (piece.size() == 2 && piece[1] == ':') return std::string("Root-") + piece[0];
+  if (piece.size() == 2 && piece[1] == ':') return "Root-" + platform::Upper(piece.substr(0, 1));
   for (char& c : piece)
     if (c == ':') c = '-';
   return piece;

@@ -25,7 +25,10 @@ class FaultHost final : public Host {
   void Heal();
 
   int Calls(Operation operation) const { return calls_[operation]; }
-  void ResetCounts() { calls_.fill(0); }
+  void ResetCounts() {
+    calls_.fill(0);
+    opened_paths_.clear();
+  }
   // Opens of paths that contain `path_part` since the last ResetCounts.
   int OpensOf(const std::string& path_part) const;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/RunProgram.h"
 #include "tests/World.h"
 
@@ -84,4 +86,27 @@ TEST_F(Nuvik, HelpListsCommands) {
   ProgramResult one = Run({"set", "--help"});
   EXPECT_EQ(one.status, 0);
   EXPECT_EQ(one.out.substr(0, 31), "usage: nuvik set DB KEY VALUE\n ");
+}
+
+TEST_F(Nuvik, StoreCommandsEndToEnd) {
+  WriteFile("C:\\FileLoc", "Temporary path=C:\\Temp\r\n");
+  WriteFile("C:\\Data\\bank", "Mode=OFFLINE\r\nCount=9\r\n");
+  WriteFile("C:\\Data\\1", "");
+  ProgramResult result = Run({"--log", "shell"},
+                             "set C:\\Data\\bank Mode ONLINE\n"
+                             "query C:\\Data\\bank mode\n"
+                             "set C:\\Data\\bank Count 10\n"
+                             "remove C:\\Data\\bank Mode\n"
+                             "query C:\\Data\\bank Mode\n"
+                             "forget count\n"
+                             "clear-caches\n"
+                             "query C:\\Data\\bank Count\n"
+                             "next-numbered-file C:\\Data\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "ONLINE \nONLINE\n10\n\n10\nC:\\Data\\2\n");
+  EXPECT_EQ(ReadFile("C:\\Data\\bank"), "Count=10\r\n");
+  std::vector<std::string> log = LogMessages();
+  EXPECT_EQ(log.back(), "Database C:\\Data\\bank serial 1 Query [Count] ==>> [10]");
+  EXPECT_NE(std::find(log.begin(), log.end(), "Database C:\\Data\\bank serial 1 Query [mode] ==>> [ONLINE]"),
+            log.end());
 }

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "tests/StoreWorld.h"
+
+using Messages = std::vector<std::string>;
+
+class QueryTest : public StoreWorld {};
+
+TEST_F(QueryTest, FoundAbsentAndNotFound) {
+  WriteFile("C:\\db", "free text\r\n\r\nColour = Deep Blue\r\nPath = C:\\A=B\r\n= x\r\nColour = second\r\n");
+  EXPECT_EQ(Data::Query("C:\\db", " colour "), "Deep Blue");
+  EXPECT_EQ(Data::Query("C:\\db", "Path"), "C:\\A=B");
+  EXPECT_EQ(Data::Query("C:\\db", "  "), "x");
+  EXPECT_EQ(Data::Query("C:\\db", "Nothing"), "");
+  EXPECT_EQ(Data::Query("C:\\missing", "Key"), "");
+  EXPECT_EQ(Data::Query("", "Key"), "");
+  EXPECT_EQ(LogMessages(), (Messages{"Database C:\\db serial 1 Query [colour] ==>> [Deep Blue]",
+                                     "Database C:\\db serial 1 Query [Path] ==>> [C:\\A=B]",
+                                     "Database C:\\db serial 1 Query [] ==>> [x]",
+                                     "Database C:\\db serial 1 Query [Nothing] ==>> []",
+                                     "Database C:\\missing serial  Query [Key] ==>> DATABANK NOT FOUND!!"}));
+}
+
+TEST_F(QueryTest, StopsAtTheFirstMatch) {
+  WriteFile("C:\\db", "A=1\r\n");
+  std::string tail(200000, 'x');
+  WriteFile("C:\\db", "A=1\r\n" + tail);
+  host_.ResetCounts();
+  EXPECT_EQ(Data::Query("C:\\db", "A"), "1");
+  EXPECT_EQ(host_.Calls(platform::FaultHost::kRead), 1);
+}
+
+TEST_F(QueryTest, EmptyValueIsRemovedWithEveryLineOfItsKey) {
+  WriteFile("C:\\db", "Mode =\r\nKeep=1\r\nMode = 2\r\n");
+  EXPECT_EQ(Data::Query("C:\\db", "Mode"), "");
+  EXPECT_EQ(ReadFile("C:\\db"), "Keep=1\r\n");
+  Messages log = LogMessages();
+  EXPECT_EQ(log.front(), "Database C:\\db serial  RemoveEntry [Mode]");
+  EXPECT_EQ(log.back(), "Database C:\\db serial 1 Query [Mode] ==>> []");
+  EXPECT_EQ(log.size(), 7u);
+}
+
+TEST_F(QueryTest, EmptyFileYieldsNothingAndLogsNothing) {
+  WriteFile("C:\\db", "");
+  EXPECT_EQ(Data::Query("C:\\db", "A"), "");
+  EXPECT_FALSE(Exists("C:\\Prog\\Database_IO.log"));
+}
+
+TEST_F(QueryTest, ReadCacheAndWriteCacheAnswer) {
+  WriteFile("C:\\db", "A=1\r\n");
+  EXPECT_EQ(Data::Query("C:\\db", "A"), "1");
+  EXPECT_EQ(Data::Query("C:\\db", "Absent"), "");
+  host_.ResetCounts();
+  EXPECT_EQ(Data::Query("C:\\db", "A"), "1");
+  EXPECT_EQ(Data::Query("C:\\db", "Absent"), "");
+  EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 2);  // only the two log lines
+  SetValue("C:\\db", "A", "2");
+  EXPECT_EQ(Data::Query("C:\\db", "A"), "2");
+  Messages log = LogMessages();
+  EXPECT_EQ(log[2], "Database C:\\db Query [A] ==>> DeCached from read cache [1]");
+  EXPECT_EQ(log[3], "Database C:\\db Query [Absent] ==>> DeCached from read cache []");
+  EXPECT_EQ(log.back(), "Database C:\\db Query [A] ==>> DeCached from write cache [2]");
+}
+
+TEST_F(QueryTest, WriteCacheRowOfAnotherLetterCaseDoesNotAnswer) {
+  WriteFile("C:\\db", "Colour=red\r\n");
+  SetValue("C:\\db", "COLOUR", "blue");
+  EXPECT_EQ(Data::Query("C:\\db", "Colour"), "blue");
+  EXPECT_EQ(LogMessages().back(), "Database C:\\db serial 1 Query [Colour] ==>> [blue]");
+}

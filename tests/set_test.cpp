@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "tests/StoreWorld.h"
+
+using Messages = std::vector<std::string>;
+
+class SetTest : public StoreWorld {};
+
+TEST_F(SetTest, AppendsToAMissingDatabankExactlyAsPassed) {
+  EXPECT_EQ(SetValue("C:\\db", " Colour ", " red"), " red");
+  EXPECT_EQ(ReadFile("C:\\db"), " Colour = red\r\n");
+  EXPECT_EQ(LogMessages(), (Messages{"Database C:\\db serial  Set [ Colour ], [ red]", " Methods: Appending. ",
+                                     " Swap serial  Set", " Bytes inscribed "}));
+}
+
+TEST_F(SetTest, ValueAlreadyRecordedThenAnsweredFromTheWriteCache) {
+  WriteFile("C:\\db", "Active = YES\r\n");
+  SetValue("C:\\db", "Active", "yes");
+  SetValue("C:\\db", "Active", "yes");
+  EXPECT_EQ(ReadFile("C:\\db"), "Active = YES\r\n");
+  EXPECT_EQ(LogMessages(),
+            (Messages{"Database C:\\db serial  Set [Active], [yes]", " Methods:  Value already recorded. Aborting write.",
+                      " Swap serial  Set", " Bytes inscribed ",
+                      "Database C:\\db Set [Active] ==>> DeCached from write cache [yes] value already recorded"}));
+}
+
+TEST_F(SetTest, InPlaceWritesOnlyTheBytesThatDiffer) {
+  WriteFile("C:\\db", "Count=12\r\nMode=OFFLINE\r\n");
+  SetValue("C:\\db", "Count", "13");
+  EXPECT_EQ(SetValue("C:\\db", "Mode", "ONLINE"), "ONLINE ");
+  EXPECT_EQ(ReadFile("C:\\db"), "Count=13\r\nMode=ONLINE \r\n");
+  EXPECT_EQ(LogMessages(),
+            (Messages{"Database C:\\db serial  Set [Count], [13]", " Methods: Overwriting existant. Inscribing. ",
+                      " Swap serial  Set", " Bytes inscribed 1", "Database C:\\db serial  Set [Mode], [ONLINE ]",
+                      " Methods: Overwriting existant. Inscribing. String enlarged (to 7 bytes). ",
+                      " Swap serial  Set", " Bytes inscribed 6"}));
+  EXPECT_EQ(Data::Query("C:\\db", "Mode"), "ONLINE");
+}
+
+TEST_F(SetTest, InPlaceFindsTheTrueByteWhateverLineEndsStandAhead) {
+  WriteFile("C:\\db", "free text\rA=1\r\n\r  Level=3\r\nz\n=9\r\n");
+  SetValue("C:\\db", "Level", "4");
+  EXPECT_EQ(ReadFile("C:\\db"), "free text\rA=1\r\n\r  Level=4\r\nz\n=9\r\n");
+}
+
+TEST_F(SetTest, StandardMethodMovesALongerValueToTheEnd) {
+  WriteFile("C:\\db", "Count=9\r\nOther=1\r\n");
+  SetValue("C:\\db", "Count", "10");
+  EXPECT_EQ(ReadFile("C:\\db"), "Other=1\r\nCount=10\r\n");
+  EXPECT_FALSE(Exists("C:\\Temp\\DSP.Root-C.db.TMP"));
+  EXPECT_EQ(LogMessages(),
+            (Messages{"Database [C:\\db] ==>> allocated swap [C:\\Temp\\DSP.Root-C.db.TMP]",
+                      "Database C:\\db serial 1 Set [Count], [10]",
+                      " Methods: Overwriting existant. Doesn't fit in or is empty (using standard method). ",
+                      " Swap serial 2 Set", " Bytes inscribed "}));
+}
+
+TEST_F(SetTest, RemovalDropsEveryLineOfTheKeyAndTheLinesARewriteDrops) {
+  WriteFile("C:\\Data\\bank",
+            "Keep=1\r\nmode=a\r\n\r\n   \r\n=lead\r\n  = lead2\r\ntrail=\r\nfree text\r\nMODE = b\r\nLast=2");
+  Data::RemoveEntry("C:\\Data\\bank", "Mode");
+  EXPECT_EQ(ReadFile("C:\\Data\\bank"), "Keep=1\r\nfree text\r\nLast=2\r\n");
+  EXPECT_EQ(LogMessages(),
+            (Messages{"Database C:\\Data\\bank serial  RemoveEntry [Mode]",
+                      "Database [C:\\Data\\bank] ==>> allocated swap [C:\\Temp\\DSP.Data.bank.TMP]",
+                      "Database C:\\Data\\bank serial 1 Set [Mode], []",
+                      " Methods: Removing. Doesn't fit in or is empty (using standard method). ",
+                      " Swap serial 2 Set", " Bytes inscribed "}));
+}
+
+TEST_F(SetTest, RemovingFromAMissingDatabankTouchesNoFile) {
+  Data::RemoveEntry("C:\\Data\\none", "Key");
+  EXPECT_FALSE(Exists("C:\\Data\\none"));
+  EXPECT_EQ(LogMessages(),
+            (Messages{"Database C:\\Data\\none serial  RemoveEntry [Key]",
+                      "Database [C:\\Data\\none] ==>> allocated swap [C:\\Temp\\DSP.Data..TMP]",
+                      "Database C:\\Data\\none serial  Set [Key], []",
+                      " Methods: Removing. Doesn't fit in or is empty (using standard method). ",
+                      " Swap serial  Set", " Bytes inscribed "}));
+  EXPECT_FALSE(Data::State().caches.write.rows[1].stamp);
+}
+
+TEST_F(SetTest, BlankValueRemovesThenAppendsTheBareKey) {
+  WriteFile("C:\\db", "Key=1\r\nOther=2\r\n");
+  SetValue("C:\\db", "Key", "   ");
+  EXPECT_EQ(ReadFile("C:\\db"), "Other=2\r\nKey=\r\n");
+  EXPECT_EQ(Data::Query("C:\\db", "Key"), "");
+}
+
+TEST_F(SetTest, AppendEndsALastLineThatLacksItsLineEnd) {
+  WriteFile("C:\\db", "A=1\r\nB=2");
+  SetValue("C:\\db", "C", "3");
+  EXPECT_EQ(ReadFile("C:\\db"), "A=1\r\nB=2\r\nC=3\r\n");
+  WriteFile("C:\\db2", "A=1\nB");  // a lone LF is no line end
+  SetValue("C:\\db2", "C", "3");
+  EXPECT_EQ(ReadFile("C:\\db2"), "A=1\nB\r\nC=3\r\n");
+  WriteFile("C:\\db3", "A=1\r");  // a lone CR is one
+  SetValue("C:\\db3", "C", "3");
+  EXPECT_EQ(ReadFile("C:\\db3"), "A=1\rC=3\r\n");
+}
+
+TEST_F(SetTest, BlankArgumentsAndFolderPathsDoNothing) {
+  SetValue("", "k", "v");
+  SetValue("  ", "k", "v");
+  SetValue("C:\\db", " ", "v");
+  SetValue("C:\\folder\\", "k", "v");
+  EXPECT_FALSE(Exists("C:\\Prog\\Database_IO.log"));
+  EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 0);
+}
+
+TEST_F(SetTest, CacheAnswerReadsNoLine) {
+  WriteFile("C:\\db", "A=1\r\n");
+  SetValue("C:\\db", "A", "2");
+  Data::State().IoLogEnabled = false;
+  host_.ResetCounts();
+  SetValue("C:\\db", "A", "2");
+  EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 0);
+  EXPECT_EQ(Data::Query("C:\\db", "A"), "2");
+  EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 0);
+}
