@@ -1,7 +1,10 @@
 #include "cli/Commands.h"
 
+#include <algorithm>
+
 #include "databank/Data.h"
 #include "logs/Logs.h"
+#include "platform/Text.h"
 
 namespace cli {
 
@@ -23,6 +26,47 @@ std::vector<Command> MakeCommands() {
        }},
       {"remove", {{"DB"}, {"KEY"}}, "removes KEY from DB",
        [](const Words& a, std::ostream&) { Data::RemoveEntry(a[0], a[1]); }},
+      {"line", {{"DB"}, {"N", true}}, "the entry on line N, as key=value",
+       [](const Words& a, std::ostream& out) {
+         Data::Entry entry = Data::QueryByLineNumber(a[0], std::stol(a[1]));
+         PrintValue(out, entry.key + "=" + entry.value);
+       }},
+      {"count", {{"DB"}}, "the number of lines of DB",
+       [](const Words& a, std::ostream& out) { PrintValue(out, std::to_string(Data::CountLines(a[0]))); }},
+      {"list", {{"DB"}}, "the entries of DB as the explorer lists them, sorted",
+       [](const Words& a, std::ostream& out) {
+         std::vector<std::string> items;
+         Data::ListDataStorage(a[0], [&](const std::string& item) {
+           items.push_back(item);
+           return true;
+         });
+         std::stable_sort(items.begin(), items.end(), platform::CaseInsensitiveOrder());
+         for (const std::string& item : items) PrintValue(out, item);
+       }},
+      {"find", {{"DB"}, {"TEXT"}}, "the key of the last entry whose value holds TEXT",
+       [](const Words& a, std::ostream& out) { PrintValue(out, Data::FindEntry(a[0], a[1])); }},
+      {"next-serial", {{"DB"}, {"PREFIX"}}, "the next free serial number",
+       [](const Words& a, std::ostream& out) { PrintValue(out, std::to_string(Data::NextSerial(a[0], a[1]))); }},
+      {"append-serial", {{"DB"}, {"PREFIX"}, {"VALUE"}}, "appends VALUE to the serial list",
+       [](const Words& a, std::ostream&) { Data::AppendSerial(a[0], a[1], a[2]); }},
+      {"find-serial", {{"DB"}, {"PREFIX"}, {"VALUE"}}, "the serial key that holds VALUE",
+       [](const Words& a, std::ostream& out) { PrintValue(out, Data::FindSerial(a[0], a[1], a[2])); }},
+      {"find-serial-number", {{"DB"}, {"PREFIX"}, {"VALUE"}}, "the serial number that holds VALUE",
+       [](const Words& a, std::ostream& out) {
+         PrintValue(out, std::to_string(Data::FindSerialNumber(a[0], a[1], a[2])));
+       }},
+      {"remove-serial", {{"DB"}, {"PREFIX"}, {"VALUE"}}, "removes VALUE from the serial list",
+       [](const Words& a, std::ostream&) { Data::RemoveSerial(a[0], a[1], a[2]); }},
+      {"remove-all-serials", {{"DB"}, {"PREFIX"}}, "removes every entry whose key holds PREFIX",
+       [](const Words& a, std::ostream&) { Data::RemoveAllSerials(a[0], a[1]); }},
+      {"simple-add-serial", {{"DB"}, {"PREFIX"}, {"VALUE"}, {"N", true}}, "writes VALUE under serial N",
+       [](const Words& a, std::ostream&) { Data::SimpleAddSerial(a[0], a[1], a[2], std::stol(a[3])); }},
+      {"serial-number", {{"KEY"}}, "the number that follows the leading letters of KEY",
+       [](const Words& a, std::ostream& out) { PrintValue(out, std::to_string(Data::SerialNumberOfKey(a[0]))); }},
+      {"add-tds", {{"DB"}}, "gives DB its TDS record and existence flag",
+       [](const Words& a, std::ostream&) { Data::AddTdsRecord(a[0]); }},
+      {"delete-databank", {{"DB"}}, "deletes DB, or marks it deleted (Unreal delete = YES)",
+       [](const Words& a, std::ostream&) { Data::DeleteDatabank(a[0]); }},
       {"next-numbered-file", {{"FOLDER"}}, "the first free numbered file name in FOLDER",
        [](const Words& a, std::ostream& out) {
          std::string folder = a[0];

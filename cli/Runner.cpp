@@ -38,7 +38,7 @@ std::vector<std::string> ParseArguments(const Command& command, std::vector<std:
   reversed.push_back("--");
   parser.parse(reversed);
   for (size_t i = 0; i < command.arguments.size(); ++i)
-    if (command.arguments[i].number) values[i] = words[i];
+    if (command.arguments[i].number) values[i] = std::to_string(numbers[i]);
   return values;
 }
 

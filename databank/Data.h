@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The databank store. Databanks are text files of "key = value" lines; the
@@ -36,5 +37,32 @@ std::string NextNumberedFileName(std::string& folder);
 std::string Query(const std::string& databank, const std::string& key);
 void Set(const std::string& databank, const std::string& key, std::string& value);
 void RemoveEntry(const std::string& databank, const std::string& key);
+
+// Line-number access and line count.
+Entry QueryByLineNumber(const std::string& databank, long line_number);
+long CountLines(const std::string& databank);
+
+// The key of the last entry whose value contains `text` (case aside).
+std::string FindEntry(const std::string& databank, const std::string& text);
+
+// Serial lists: values under the keys prefix + 1, 2, 3, ...
+long NextSerial(const std::string& databank, const std::string& prefix);
+void AppendSerial(const std::string& databank, const std::string& prefix, const std::string& value);
+std::string FindSerial(const std::string& databank, const std::string& prefix, const std::string& value);
+long FindSerialNumber(const std::string& databank, const std::string& prefix, const std::string& value);
+void RemoveSerial(const std::string& databank, const std::string& prefix, const std::string& value);
+void RemoveAllSerials(const std::string& databank, const std::string& prefix);
+void SimpleAddSerial(const std::string& databank, const std::string& prefix, const std::string& value,
+                     long number);
+long SerialNumberOfKey(const std::string& key);
+
+// Record flags: "INTERNAL FLAG", "TDS", "Unreal delete".
+void AddTdsRecord(const std::string& databank);
+void DeleteDatabank(const std::string& databank);
+
+// The data-storage listing: asks for lines 1, 2, 3, ... and hands each
+// entry with a key to `add` as "key = value", up to the first empty entry.
+// `add` returns false to end the listing early.
+void ListDataStorage(const std::string& databank, const std::function<bool(const std::string&)>& add);
 
 }  // namespace Data

@@ -54,11 +54,13 @@ RewriteSerials RewriteThroughSwap(const std::string& path, const std::string& sw
   return serials;
 }
 
-void AppendDatabankLine(const std::string& path, const std::string& line) {
+int AppendDatabankLine(const std::string& path, const std::string& line) {
   platform::TextFile file(path, platform::TextFile::Mode::kAppend);
+  int serial = file.serial();
   int64_t length = platform::FileLength(path);
   file.Write(EndsWithLineEnd(file, length) ? line + "\r\n" : "\r\n" + line + "\r\n");
   file.Close();
+  return serial;
 }
 
 }  // namespace Data

@@ -23,6 +23,7 @@ RewriteSerials RewriteThroughSwap(const std::string& path, const std::string& sw
 // Appends `line` and CR LF to the databank at `path`, creating it when absent.
 // A last line that lacks its line end is ended first, so the new line is never
 // joined to it.
-void AppendDatabankLine(const std::string& path, const std::string& line);
+// Returns the file serial of the file appended to.
+int AppendDatabankLine(const std::string& path, const std::string& line);
 
 }  // namespace Data

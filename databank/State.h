@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "databank/Data.h"
 #include "platform/Files.h"
@@ -65,6 +66,18 @@ struct Caches {
   CacheGroup<CountRow> count;
 };
 
+// Where each line of a databank begins, for the file's stamp, so that asking
+// for line n seeks instead of reading from the start. Learnt while reading;
+// a changed stamp invalidates it.
+struct LineIndex {
+  std::string path;
+  platform::Stamp stamp;
+  std::vector<int64_t> starts;  // starts[i]: the offset of line i + 1
+  bool complete = false;        // read to the end: `starts` holds every line
+  long count = 0;               // the line count, once complete
+  uint64_t last_use = 0;
+};
+
 struct StoreState {
   std::string tempdir;
   std::string runpath;
@@ -75,6 +88,8 @@ struct StoreState {
   std::string LastDatabankName;
   std::string LastDatabankPath;
   Caches caches;
+  std::vector<LineIndex> line_indexes;  // a few, the most recently used
+  uint64_t line_index_uses = 0;
 };
 
 // The one instance for the program; tests reset it by assigning {}.

@@ -48,7 +48,9 @@ int FaultHost::Open(const std::string& path, int flags, mode_t mode) {
 
 ssize_t FaultHost::Read(int fd, char* buffer, size_t size) {
   if (int error = Injected(kRead, PathOf(fd))) return -error;
-  return PosixHost().Read(fd, buffer, size);
+  ssize_t count = PosixHost().Read(fd, buffer, size);
+  if (count > 0) bytes_read_ += count;
+  return count;
 }
 
 ssize_t FaultHost::Write(int fd, const char* buffer, size_t size) {

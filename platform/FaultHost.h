@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@ class FaultHost final : public Host {
   void Heal();
 
   int Calls(Operation operation) const { return calls_[operation]; }
+  int64_t BytesRead() const { return bytes_read_; }
   void ResetCounts() {
     calls_.fill(0);
     opened_paths_.clear();
+    bytes_read_ = 0;
   }
   // Opens of paths that contain `path_part` since the last ResetCounts.
   int OpensOf(const std::string& path_part) const;
@@ -60,6 +63,7 @@ class FaultHost final : public Host {
   std::string PathOf(int fd) const;
 
   std::array<int, kCount> calls_{};
+  int64_t bytes_read_ = 0;
   std::vector<Fault> faults_;
   std::vector<std::string> opened_paths_;
   std::vector<std::pair<int, std::string>> open_fds_;

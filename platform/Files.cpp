@@ -6,7 +6,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
+#include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Host.h"
 #include "platform/Paths.h"
@@ -17,6 +19,8 @@ namespace {
 
 constexpr int kMaxSerial = 255;
 constexpr size_t kChunk = 64 * 1024;
+// After a seek the caller usually wants one line: read little, then more.
+constexpr size_t kFirstChunk = 1024;
 
 std::array<bool, kMaxSerial + 1> serial_taken{};
 
@@ -78,6 +82,15 @@ std::optional<Stamp> StampOf(const std::string& path) {
                static_cast<int64_t>(info.st_size)};
 }
 
+std::string ModifiedText(const std::string& path) {
+  struct stat info;
+  Check(CurrentHost().Stat(ToHost(path), &info), "stat", path);
+  tm local;
+  localtime_r(&info.st_mtim.tv_sec, &local);
+  return DefaultDateTimeText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                             local.tm_sec);
+}
+
 int64_t FileLength(const std::string& path) {
   struct stat info;
   Check(CurrentHost().Stat(ToHost(path), &info), "length", path);
@@ -111,7 +124,7 @@ void ReplaceFile(const std::string& replacement, const std::string& path) {
   Check(CurrentHost().Rename(ToHost(replacement), ToHost(path)), "rename", path);
 }
 
-TextFile::TextFile(const std::string& path, Mode mode) : path_(path) {
+TextFile::TextFile(const std::string& path, Mode mode) : path_(path), chunk_(kChunk) {
   int flags = 0;
   switch (mode) {
     case Mode::kRead: flags = O_RDONLY; break;
@@ -139,7 +152,8 @@ TextFile::~TextFile() {
 
 bool TextFile::Fill() {
   if (at_end_) return false;
-  buffer_.resize(kChunk);
+  buffer_.resize(chunk_);
+  chunk_ = std::min(chunk_ * 2, kChunk);
   ssize_t count = CurrentHost().Read(fd_, buffer_.data(), buffer_.size());
   Check(count, "read", path_);
   buffer_.resize(static_cast<size_t>(count));
@@ -187,6 +201,7 @@ void TextFile::SeekTo(int64_t offset) {
   off_t result = CurrentHost().Seek(fd_, static_cast<off_t>(offset));
   Check(result, "seek", path_);
   buffer_.clear();
+  chunk_ = kFirstChunk;
   position_ = 0;
   offset_ = offset;
   at_end_ = false;

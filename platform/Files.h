@@ -24,6 +24,10 @@ bool FileExists(const std::string& path);
 // The stamp of an existing file; none for a file that does not exist.
 std::optional<Stamp> StampOf(const std::string& path);
 
+// The file's modification date and time in local time, in the default text
+// form of a date-time value (M/D/YYYY h:mm:ss AM); raises for a missing file.
+std::string ModifiedText(const std::string& path);
+
 // The length of the file; raises for a missing file.
 int64_t FileLength(const std::string& path);
 
@@ -87,6 +91,7 @@ class TextFile {
   int fd_ = -1;
   int serial_ = 0;
   std::string buffer_;
+  size_t chunk_;  // the next read's size: small after a seek, growing
   size_t position_ = 0;
   int64_t offset_ = 0;
   bool at_end_ = false;

@@ -146,9 +146,10 @@ std::string ToWindows(const std::string& host_path) {
   std::string rest = best_drive != 0 ? host_path.substr(best_folder == "/" ? 0 : best_folder.size())
                                      : host_path;
   std::replace(rest.begin(), rest.end(), '/', '\\');
-  std::string drive_text = std::string(1, best_drive != 0 ? best_drive : 'Z') + ":";
-  if (rest.empty()) rest = "\\";
-  return drive_text + rest;
+  std::string windows(1, best_drive != 0 ? best_drive : 'Z');
+  windows += ':';
+  windows += rest.empty() ? "\\" : rest;
+  return windows;
 }
 
 std::string LastComponent(const std::string& windows_path) {

@@ -107,7 +107,9 @@ std::string FractionText(float seconds_since_midnight) {
   }
   size_t last = digits.find_last_not_of('0');
   if (last == std::string::npos) return "";
-  return "." + digits.substr(0, last + 1);
+  std::string text = ".";
+  text.append(digits, 0, last + 1);
+  return text;
 }
 
 }  // namespace platform

@@ -110,3 +110,35 @@ TEST_F(Nuvik, StoreCommandsEndToEnd) {
   EXPECT_NE(std::find(log.begin(), log.end(), "Database C:\\Data\\bank serial 1 Query [mode] ==>> [ONLINE]"),
             log.end());
 }
+
+TEST_F(Nuvik, LineSearchSerialAndFlagCommandsEndToEnd) {
+  WriteFile("C:\\FileLoc", "Temporary path=C:\\Temp\r\n");
+  WriteFile("C:\\Data\\bank", "zeta = 1\r\nAlpha = C:\\x\r\n = skipped\r\nbeta=2\r\nstop here\r\nafter=3\r\n");
+  ProgramResult result = Run({"shell"},
+                             "line C:\\Data\\bank 2\n"
+                             "line C:\\Data\\bank 5\n"
+                             "line C:\\Data\\bank -1\n"
+                             "count C:\\Data\\bank\n"
+                             "list C:\\Data\\bank\n"
+                             "find C:\\Data\\bank c:\\X\n"
+                             "append-serial C:\\Data\\recent DataBank C:\\one\n"
+                             "append-serial C:\\Data\\recent DataBank C:\\two\n"
+                             "append-serial C:\\Data\\recent DataBank C:\\three\n"
+                             "next-serial C:\\Data\\recent DataBank\n"
+                             "find-serial C:\\Data\\recent databank c:\\TWO\n"
+                             "find-serial-number C:\\Data\\recent DataBank C:\\two\n"
+                             "remove-serial C:\\Data\\recent DataBank C:\\one\n"
+                             "simple-add-serial C:\\Data\\recent Slot x 5\n"
+                             "serial-number Level-3\n"
+                             "remove-all-serials C:\\Data\\recent DataBank\n"
+                             "add-tds C:\\Data\\new\n"
+                             "delete-databank C:\\Data\\bank\n"
+                             "line C:\\Data\\bank x\n");
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_EQ(result.out,
+            "Alpha=C:\\x\n=\n=\n6\nAlpha = C:\\x\nbeta = 2\nzeta = 1\nAlpha\n4\nDataBank2\n2\n-3\n");
+  EXPECT_NE(result.err.find("nuvik: line 19: line: "), std::string::npos) << result.err;
+  EXPECT_EQ(ReadFile("C:\\Data\\recent"), "Slot5=x\r\n");
+  EXPECT_EQ(ReadFile("C:\\Data\\new").substr(0, 25), "INTERNAL FLAG = EXISTS!\r\n");
+  EXPECT_FALSE(Exists("C:\\Data\\bank"));
+}

@@ -1,0 +1,142 @@
+#include <algorithm>
+
+#include "databank/State.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+namespace Data {
+
+namespace {
+
+constexpr size_t kLineIndexes = 8;
+
+// The line index of `path` for its current stamp; a stale one is started
+// afresh, and the least recently used gives way when all are taken.
+LineIndex& IndexFor(const std::string& path, const platform::Stamp& stamp) {
+  StoreState& state = State();
+  std::vector<LineIndex>& indexes = state.line_indexes;
+  auto found = std::find_if(indexes.begin(), indexes.end(), [&](const LineIndex& index) { return index.path == path; });
+  if (found == indexes.end()) {
+    if (indexes.size() < kLineIndexes) {
+      indexes.emplace_back();
+      found = indexes.end() - 1;
+    } else {
+      found = std::min_element(indexes.begin(), indexes.end(),
+                               [](const LineIndex& a, const LineIndex& b) { return a.last_use < b.last_use; });
+    }
+    *found = LineIndex{path, stamp, {}, false, 0, 0};
+  } else if (!(found->stamp == stamp)) {
+    *found = LineIndex{path, stamp, {}, false, 0, 0};
+  }
+  found->last_use = ++state.line_index_uses;
+  return *found;
+}
+
+// Reads the file from where the index knows lines to its end, learning every
+// line start, and completes the index with the line count: the lines read,
+// less one when the last line read is empty.
+void ReadToEnd(platform::TextFile& file, LineIndex& index) {
+  if (index.complete) return;
+  long lines = static_cast<long>(index.starts.size());
+  std::string line;
+  bool last_empty = false;
+  if (lines > 0) {
+    file.SeekTo(index.starts.back());
+    index.starts.pop_back();
+    --lines;
+  }
+  for (int64_t offset = file.Offset(); file.ReadLine(line); offset = file.Offset()) {
+    index.starts.push_back(offset);
+    ++lines;
+    last_empty = line.empty();
+  }
+  index.complete = true;
+  index.count = last_empty ? lines - 1 : lines;
+}
+
+void FillCount(const std::string& databank, const std::string& path, long count) {
+  if (!State().CachesOff) State().caches.count.Fill({databank, platform::StampOf(path), count});
+}
+
+}  // namespace
+
+Entry QueryByLineNumber(const std::string& databank, long line_number) {
+  StoreState& state = State();
+  Entry result;
+  std::string path = ResolveDatabank(databank);
+  if (path.empty() || platform::EndsWith(path, "\\")) return result;
+  std::optional<platform::Stamp> stamp = platform::StampOf(path);
+  if (!stamp || stamp->length == 0) return result;
+  if (!state.CachesOff) {
+    const LineRow* hit = state.caches.line.Find(
+        *stamp, [&](const LineRow& row) { return row.name == databank && row.line == line_number; });
+    if (hit != nullptr) {
+      LogIo("Database " + databank + " Query by linenumber [" + std::to_string(line_number) + "] ==>> DeCached [" +
+            hit->entry.key + " = " + hit->entry.value + "]");
+      return hit->entry;
+    }
+  }
+  platform::TextFile file(path, platform::TextFile::Mode::kRead);
+  int serial = file.serial();
+  LineIndex& index = IndexFor(path, *stamp);
+  bool found = false;
+  if (line_number >= 1 && (!index.complete || line_number <= static_cast<long>(index.starts.size()))) {
+    // Start at the nearest line whose beginning is known, and learn the
+    // beginnings of the lines read on the way to line n.
+    long known = std::min<long>(line_number, static_cast<long>(index.starts.size()));
+    long number = 0;
+    if (known >= 1) {
+      file.SeekTo(index.starts[known - 1]);
+      number = known - 1;
+    }
+    std::string line;
+    for (int64_t offset = file.Offset(); number < line_number && file.ReadLine(line); offset = file.Offset()) {
+      ++number;
+      if (number > static_cast<long>(index.starts.size())) index.starts.push_back(offset);
+      if (number == line_number && line.find('=') != std::string::npos) {
+        result = {KeyOfLine(line), ValueOfLine(line)};
+        found = true;
+      }
+    }
+  }
+  if (!found) {
+    ReadToEnd(file, index);
+    FillCount(databank, path, index.count);
+  }
+  file.Close();
+  if (!state.CachesOff) state.caches.line.Fill({databank, platform::StampOf(path), line_number, result});
+  LogIo("Database " + databank + " serial " + SerialText(serial) + " QueryByLineNumber [" +
+        std::to_string(line_number) + "] ==>> [" + result.key + "=" + result.value + "]");
+  return result;
+}
+
+long CountLines(const std::string& databank) {
+  StoreState& state = State();
+  std::string path = ResolveDatabank(databank);
+  if (platform::FileLength(path) == 0) return 0;
+  std::optional<platform::Stamp> stamp = platform::StampOf(path);
+  if (!state.CachesOff && stamp) {
+    const CountRow* hit = state.caches.count.Find(*stamp, [&](const CountRow& row) { return row.name == databank; });
+    if (hit != nullptr) return hit->count;
+  }
+  platform::TextFile file(path, platform::TextFile::Mode::kRead);
+  int serial = file.serial();
+  LineIndex unkept;  // a file without a stamp (hidden) is not indexed
+  LineIndex& index = stamp ? IndexFor(path, *stamp) : unkept;
+  ReadToEnd(file, index);
+  file.Close();
+  FillCount(databank, path, index.count);
+  LogIo("Database " + databank + " serial " + SerialText(serial) + "(number of lines) ==>> [" +
+        std::to_string(index.count) + "]");
+  return index.count;
+}
+
+void ListDataStorage(const std::string& databank, const std::function<bool(const std::string&)>& add) {
+  for (long n = 1;; ++n) {
+    Entry entry = QueryByLineNumber(databank, n);
+    if (!entry.key.empty() && !add(entry.key + " = " + entry.value)) return;
+    if (entry.key.empty() && entry.value.empty()) return;
+  }
+}
+
+}  // namespace Data

@@ -1,0 +1,111 @@
+#include "databank/Matching.h"
+#include "databank/Rewrite.h"
+#include "databank/State.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+namespace Data {
+
+namespace {
+
+std::string SerialKey(const std::string& prefix, long number) { return prefix + std::to_string(number); }
+
+void FillSerial(const std::string& databank, const std::string& prefix, long number) {
+  std::optional<platform::Stamp> stamp = platform::StampOf(ResolveDatabank(databank));
+  if (stamp) State().caches.serial.Fill({databank, stamp, prefix, number});
+}
+
+// The number of the list serial (1 to last) that holds `value`, or 0. The
+// key that FindSerial gives counts only when it is one of the list's own
+// serials; otherwise the list is asked element by element.
+long ListPosition(const std::string& databank, const std::string& prefix, const std::string& value, long last) {
+  std::string key = FindSerial(databank, prefix, value);
+  for (long n = 1; n <= last; ++n)
+    if (platform::EqualsIgnoringCase(key, SerialKey(prefix, n))) return n;
+  for (long n = 1; n <= last; ++n)
+    if (platform::EqualsIgnoringCase(platform::Trim(Query(databank, SerialKey(prefix, n))), platform::Trim(value)))
+      return n;
+  return 0;
+}
+
+}  // namespace
+
+long NextSerial(const std::string& databank, const std::string& prefix) {
+  StoreState& state = State();
+  if (!state.CachesOff) {
+    std::optional<platform::Stamp> stamp = platform::StampOf(ResolveDatabank(databank));
+    if (stamp) {
+      const SerialRow* hit = state.caches.serial.Find(
+          *stamp, [&](const SerialRow& row) { return row.name == databank && row.prefix == prefix; });
+      if (hit != nullptr) return hit->number;
+    }
+  }
+  long n = 1;
+  while (!platform::Trim(Query(databank, SerialKey(prefix, n))).empty()) ++n;
+  if (!state.CachesOff) FillSerial(databank, prefix, n);
+  return n;
+}
+
+void AppendSerial(const std::string& databank, const std::string& prefix, const std::string& value) {
+  StoreState& state = State();
+  LogIo("Database " + databank + " Append serial [" + prefix + "] [" + value + "]");
+  long n = NextSerial(databank, prefix);
+  std::string written = value;
+  Set(databank, SerialKey(prefix, n), written);
+  if (!state.WriteCacheOff && !state.CachesOff) FillSerial(databank, prefix, n + 1);
+}
+
+long FindSerialNumber(const std::string& databank, const std::string& prefix, const std::string& value) {
+  std::string key = FindSerial(databank, prefix, value);
+  return LeadingNumber(key.size() > prefix.size() ? key.substr(prefix.size()) : "", "FindSerialNumber");
+}
+
+void RemoveSerial(const std::string& databank, const std::string& prefix, const std::string& value) {
+  long last = NextSerial(databank, prefix) - 1;
+  if (last == 0) return;
+  long position = ListPosition(databank, prefix, value, last);
+  if (position == 0) {
+    LogIo("Database " + databank + " RemoveSerial [" + prefix + "] [" + value +
+          "] ==>> not in the list, nothing removed");
+    return;
+  }
+  if (last > 1) {
+    std::string moved = Query(databank, SerialKey(prefix, last));
+    Set(databank, SerialKey(prefix, position), moved);
+  }
+  RemoveEntry(databank, SerialKey(prefix, last));
+}
+
+void RemoveAllSerials(const std::string& databank, const std::string& prefix) {
+  std::string path = ResolveDatabank(databank);
+  std::string swap = AllocateSwap(databank);
+  if (path.empty() || !platform::FileExists(path)) {
+    LogIo("Database " + databank + " serial " + " RemoveAllSerials [" + prefix + "] DATABANK NOT FOUND!!");
+    return;
+  }
+  std::string wanted = platform::Trim(prefix);
+  RewriteSerials serials = RewriteThroughSwap(path, swap, [&](const std::string& line) {
+    return line.find('=') == std::string::npos || !Occurs(KeyOfLine(line), wanted);
+  }, "");
+  LogIo("Database " + databank + " serial " + SerialText(serials.databank) + " RemoveAllSerials [" + prefix + "]");
+  LogIo("Swap serial " + SerialText(serials.swap) + " RemoveAllSerials");
+}
+
+void SimpleAddSerial(const std::string& databank, const std::string& prefix, const std::string& value,
+                     long number) {
+  std::string path = ResolveDatabank(databank);
+  std::string key = SerialKey(platform::Trim(prefix), number);
+  RemoveEntry(databank, key);
+  int serial = AppendDatabankLine(path, key + "=" + value);
+  LogIo("Database " + databank + " serial " + SerialText(serial) + " SimpleAddSerial [" + prefix + "], [" + value +
+        "]");
+}
+
+long SerialNumberOfKey(const std::string& key) {
+  size_t i = 0;
+  while (i < key.size() && static_cast<unsigned char>(key[i]) >= 'A') ++i;
+  if (i == key.size()) return 0;
+  return LeadingNumber(key.substr(i), "SerialNumberOfKey");
+}
+
+}  // namespace Data

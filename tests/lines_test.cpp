@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "tests/StoreWorld.h"
+
+using Messages = std::vector<std::string>;
+using Data::Entry;
+
+class LinesTest : public StoreWorld {};
+
+TEST_F(LinesTest, FourLineExampleWithItsEmptyThirdLine) {
+  WriteFile("C:\\db", "a=1\r\nb = 2\r\n\r\nc=3\r\n");
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 1), (Entry{"a", "1"}));
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 2), (Entry{"b", "2"}));
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 3), (Entry{}));
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 4), (Entry{"c", "3"}));
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 5), (Entry{}));
+  EXPECT_EQ(LogMessages(), (Messages{"Database C:\\db serial 1 QueryByLineNumber [1] ==>> [a=1]",
+                                     "Database C:\\db serial 1 QueryByLineNumber [2] ==>> [b=2]",
+                                     "Database C:\\db serial 1 QueryByLineNumber [3] ==>> [=]",
+                                     "Database C:\\db serial 1 QueryByLineNumber [4] ==>> [c=3]",
+                                     "Database C:\\db serial 1 QueryByLineNumber [5] ==>> [=]"}));
+  // Line 3 read the whole file: the line count is cached and answers silently.
+  ClearLog();
+  host_.ResetCounts();
+  EXPECT_EQ(Data::CountLines("C:\\db"), 4);
+  EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 0);
+  std::vector<std::string> listed;
+  Data::ListDataStorage("C:\\db", [&](const std::string& item) {
+    listed.push_back(item);
+    return true;
+  });
+  EXPECT_EQ(listed, (std::vector<std::string>{"a = 1", "b = 2"}));
+}
+
+TEST_F(LinesTest, EqualsSignAloneAndEmptyKeysAndOddLineNumbers) {
+  WriteFile("C:\\db", " = v\r\n=\r\nk=w\r\n");
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 1), (Entry{"", "v"}));
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 2), (Entry{}));
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 0), (Entry{}));
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", -7), (Entry{}));
+  EXPECT_EQ(Data::State().caches.count.rows[1].count, 3);
+  std::vector<std::string> listed;
+  Data::ListDataStorage("C:\\db", [&](const std::string& item) {
+    listed.push_back(item);
+    return true;
+  });
+  EXPECT_TRUE(listed.empty());  // line 1 skipped, line 2 ends the listing
+}
+
+TEST_F(LinesTest, RepeatedCallAnswersFromTheLineCacheWithoutOpening) {
+  WriteFile("C:\\db", "Key = Value\r\n");
+  Data::QueryByLineNumber("C:\\db", 1);
+  host_.ResetCounts();
+  Data::State().IoLogEnabled = false;
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 1), (Entry{"Key", "Value"}));
+  EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 0);
+  Data::State().IoLogEnabled = true;
+  Data::QueryByLineNumber("C:\\db", 1);
+  EXPECT_EQ(LogMessages().back(), "Database C:\\db Query by linenumber [1] ==>> DeCached [Key = Value]");
+  // Another name for the same file has rows of its own.
+  host_.ResetCounts();
+  Data::QueryByLineNumber("c:\\DB", 1);
+  EXPECT_EQ(host_.OpensOf("/C/db"), 1);
+}
+
+TEST_F(LinesTest, MissingEmptyAndFolderDatabanksYieldTheEmptyEntrySilently) {
+  WriteFile("C:\\empty", "");
+  MakeFolder("C:\\folder");
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\missing", 1), (Entry{}));
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\empty", 1), (Entry{}));
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\folder", 1), (Entry{}));
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\folder\\", 1), (Entry{}));
+  EXPECT_EQ(Data::CountLines("C:\\empty"), 0);
+  EXPECT_FALSE(Exists("C:\\Prog\\Database_IO.log"));
+  EXPECT_THROW(Data::CountLines("C:\\missing"), platform::Error);
+}
+
+TEST_F(LinesTest, LineCountWhateverTheFileEnd) {
+  for (const char* bytes : {"a=1\r\nb=2", "a=1\r\nb=2\r\n", "a=1\r\nb=2\r\n\r\n"}) {
+    WriteFile("C:\\db", bytes);
+    Data::ClearCaches();
+    EXPECT_EQ(Data::CountLines("C:\\db"), 2) << bytes;
+  }
+  EXPECT_EQ(LogMessages().back(), "Database C:\\db serial 1(number of lines) ==>> [2]");
+}
+
+TEST_F(LinesTest, ListingAChangedFileReturnsTheNewLines) {
+  WriteFile("C:\\db", "a=1\r\nb=2\r\nc=3\r\n");
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 1), (Entry{"a", "1"}));
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 2), (Entry{"b", "2"}));
+  WriteFile("C:\\db", "longer first line=1\r\nx=9\r\ny=8\r\nz=7\r\n");  // another writer
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 3), (Entry{"y", "8"}));
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 2), (Entry{"x", "9"}));
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 4), (Entry{"z", "7"}));
+  EXPECT_EQ(Data::CountLines("C:\\db"), 4);
+}
+
+TEST_F(LinesTest, ListingReadsTheFileAboutOnce) {
+  std::string content;
+  for (int i = 1; i <= 2000; ++i) content += "Key" + std::to_string(i) + " = " + std::string(40, 'v') + "\r\n";
+  WriteFile("C:\\big", content);
+  Data::State().IoLogEnabled = false;
+  host_.ResetCounts();
+  long listed = 0;
+  Data::ListDataStorage("C:\\big", [&](const std::string&) { return ++listed > 0; });
+  EXPECT_EQ(listed, 2000);
+  // Every call opens the file but reads little more than its own line: the
+  // bytes read stay within a few times the file, far from the n²/2 lines
+  // (about 1000 times the file here) of reading from the start each time.
+  EXPECT_LT(host_.BytesRead(), 30 * static_cast<int64_t>(content.size()));
+}
