@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "databank/Data.h"
+#include "interface/File.h"
 #include "logs/Logs.h"
 #include "platform/Text.h"
 
@@ -74,6 +75,27 @@ std::vector<Command> MakeCommands() {
        }},
       {"write-log", {{"LOG"}, {"MESSAGE"}}, "appends MESSAGE to the log LOG",
        [](const Words& a, std::ostream&) { Logs::WriteLog(a[0], a[1]); }},
+      {"trim-line-breaks", {{"TEXT"}}, "TEXT without one outer CR LF at each end and outer blanks",
+       [](const Words& a, std::ostream& out) {
+         std::string text = a[0];
+         PrintValue(out, File::TrimLineBreaks(text));
+       }},
+      {"cfp-read", {{"PATH"}}, "the top entry of a command-flow queue, exactly as read",
+       [](const Words& a, std::ostream& out) {
+         std::string path = a[0];
+         std::string text = File::ReadTopEntry(path);
+         out.write(text.data(), static_cast<std::streamsize>(text.size()));
+       }},
+      {"cfp-write", {{"PATH"}, {"TEXT"}}, "appends an entry with TEXT to the queue",
+       [](const Words& a, std::ostream&) {
+         std::string path = a[0];
+         File::WriteEntry(path, a[1]);
+       }},
+      {"cfp-delete", {{"PATH"}}, "removes the top entry of the queue",
+       [](const Words& a, std::ostream&) {
+         std::string path = a[0];
+         File::DeleteTopEntry(path);
+       }},
       {"clear-caches", {}, "empties every cache of the store",
        [](const Words&, std::ostream&) { Data::ClearCaches(); }},
       {"forget", {{"NAME"}}, "drops the cached rows of a key or databank",

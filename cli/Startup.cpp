@@ -1,6 +1,7 @@
 #include "cli/Startup.h"
 
 #include "databank/Data.h"
+#include "interface/File.h"
 #include "logs/Logs.h"
 
 namespace cli {
@@ -11,7 +12,10 @@ void Start(const StartOptions& options) {
     Logs::RotateCfpLog(options.keep_logs);
     Logs::RotateStatusLog(options.keep_logs);
   }
-  if (options.init) Data::InitDatabankAccess();
+  if (options.init) {
+    Data::InitDatabankAccess();
+    File::InitInterfaceFiles();
+  }
 }
 
 }  // namespace cli

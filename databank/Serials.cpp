@@ -1,6 +1,6 @@
 #include "databank/Matching.h"
-#include "databank/Rewrite.h"
 #include "databank/State.h"
+#include "platform/Rewrite.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -84,10 +84,10 @@ void RemoveAllSerials(const std::string& databank, const std::string& prefix) {
     return;
   }
   std::string wanted = platform::Trim(prefix);
-  RewriteSerials serials = RewriteThroughSwap(path, swap, [&](const std::string& line) {
+  platform::RewriteSerials serials = platform::RewriteThroughSwap(path, swap, [&](const std::string& line) {
     return line.find('=') == std::string::npos || !Occurs(KeyOfLine(line), wanted);
   }, "");
-  LogIo("Database " + databank + " serial " + SerialText(serials.databank) + " RemoveAllSerials [" + prefix + "]");
+  LogIo("Database " + databank + " serial " + SerialText(serials.rewritten) + " RemoveAllSerials [" + prefix + "]");
   LogIo("Swap serial " + SerialText(serials.swap) + " RemoveAllSerials");
 }
 
@@ -96,7 +96,7 @@ void SimpleAddSerial(const std::string& databank, const std::string& prefix, con
   std::string path = ResolveDatabank(databank);
   std::string key = SerialKey(platform::Trim(prefix), number);
   RemoveEntry(databank, key);
-  int serial = AppendDatabankLine(path, key + "=" + value);
+  int serial = platform::AppendText(path, key + "=" + value + "\r\n");
   LogIo("Database " + databank + " serial " + SerialText(serial) + " SimpleAddSerial [" + prefix + "], [" + value +
         "]");
 }

@@ -1,7 +1,7 @@
 #include <optional>
 
-#include "databank/Rewrite.h"
 #include "databank/State.h"
+#include "platform/Rewrite.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -82,7 +82,7 @@ void Set(const std::string& databank, const std::string& key, std::string& value
         platform::FileExists(path) ? FindStoredLine(path, key) : std::nullopt;
     if (!stored) {
       methods += "Appending. ";
-      AppendDatabankLine(path, key + "=" + value);
+      platform::AppendText(path, key + "=" + value + "\r\n");
     } else if (platform::EqualsIgnoringCase(ValueOfLine(Trim(stored->text)), Trim(value))) {
       methods = " Value already recorded. Aborting write.";
     } else {
@@ -108,16 +108,16 @@ void Set(const std::string& databank, const std::string& key, std::string& value
     std::string wanted = Trim(key);
     std::string tail = value.empty() ? "" : wanted + "=" + Trim(value) + "\r\n";
     if (platform::FileExists(path)) {
-      RewriteSerials serials = RewriteThroughSwap(path, swap, [&](const std::string& line) {
+      platform::RewriteSerials serials = platform::RewriteThroughSwap(path, swap, [&](const std::string& line) {
         std::string trimmed = Trim(line);
         if (line.find('=') != std::string::npos && platform::EqualsIgnoringCase(KeyOfLine(line), wanted))
           return false;
         return !trimmed.empty() && trimmed.front() != '=' && trimmed.back() != '=';
       }, tail);
-      databank_serial = serials.databank;
+      databank_serial = serials.rewritten;
       swap_serial = serials.swap;
     } else if (!tail.empty()) {
-      AppendDatabankLine(path, wanted + "=" + Trim(value));
+      platform::AppendText(path, wanted + "=" + Trim(value) + "\r\n");
     }
   }
 

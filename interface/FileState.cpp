@@ -1,5 +1,6 @@
 #include "interface/FileState.h"
 
+#include "interface/File.h"
 #include "platform/Environment.h"
 
 namespace File {
@@ -12,6 +13,7 @@ ModuleState& State() {
 std::string ResolveFilePath(const std::string& name) {
   ModuleState& state = State();
   if (name == state.LastFileName) return state.LastFilePath;
+  if (state.tempdir.empty() && !state.Initialising) InitInterfaceFiles();
   std::string path = name.find(':') == std::string::npos ? platform::ProgramDirectory() + "\\" + name : name;
   if (!path.empty() && path[0] == '\\') path = state.tempdir + path;
   state.LastFileName = name;

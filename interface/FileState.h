@@ -1,5 +1,6 @@
 #pragma once
 
+#include <random>
 #include <string>
 
 // The interface-file module's state and its path rules.
@@ -11,6 +12,7 @@ struct ModuleState {
   bool CfpLogEnabled = false;
   std::string LastFileName;   // memory of ResolveFilePath
   std::string LastFilePath;
+  std::mt19937 random;        // swap file names; seeded from the time of day
 };
 
 // The one instance for the program; tests reset it by assigning {}.
@@ -18,7 +20,7 @@ ModuleState& State();
 
 // A name without ":" is taken relative to the program directory; a path that
 // begins with "\" gets the module's tempdir in front. The last answer is
-// remembered.
+// remembered. The first resolution starts the module (InitInterfaceFiles).
 std::string ResolveFilePath(const std::string& name);
 
 }  // namespace File

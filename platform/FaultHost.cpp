@@ -23,6 +23,7 @@ int FaultHost::OpensOf(const std::string& path_part) const {
 
 int FaultHost::Injected(Operation operation, const std::string& path) {
   ++calls_[operation];
+  if (before_call) before_call(operation, path);
   for (Fault& fault : faults_) {
     if (fault.operation != operation) continue;
     if (!fault.path_part.empty() && path.find(fault.path_part) == std::string::npos) continue;

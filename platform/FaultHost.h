@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ class FaultHost final : public Host {
   // Every call of `operation` from the `nth` on fails (a full disk, a lost drive).
   void FailFrom(Operation operation, int nth, int error, std::string path_part = "");
   void Heal();
+
+  // Runs before every call, with the call's kind and path: lets a test act
+  // as another program at a chosen moment.
+  std::function<void(Operation, const std::string&)> before_call;
 
   int Calls(Operation operation) const { return calls_[operation]; }
   int64_t BytesRead() const { return bytes_read_; }

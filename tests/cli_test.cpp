@@ -18,7 +18,8 @@ TEST_F(Nuvik, ResolveAndLoggingOptions) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "C:\\Prog\\STATUS\n");
   std::vector<std::string> log = LogMessages();
-  ASSERT_EQ(log.size(), 3u);
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[3], "Database C:\\FileLoc Query [Temporary path] ==>> DeCached from read cache [C:\\Temp]");
   EXPECT_EQ(log[0], "Database C:\\FileLoc serial 1 Query [Temporary path] ==>> [C:\\Temp]");
   EXPECT_EQ(log[1], "Innitialized databank access with tempdir [C:\\Temp], runpath [C:\\Prog]");
   WriteFile("C:\\Prog\\Database_IO.log", "old\r\n");
@@ -141,4 +142,23 @@ TEST_F(Nuvik, LineSearchSerialAndFlagCommandsEndToEnd) {
   EXPECT_EQ(ReadFile("C:\\Data\\recent"), "Slot5=x\r\n");
   EXPECT_EQ(ReadFile("C:\\Data\\new").substr(0, 25), "INTERNAL FLAG = EXISTS!\r\n");
   EXPECT_FALSE(Exists("C:\\Data\\bank"));
+}
+
+TEST_F(Nuvik, CommandFlowCommandsEndToEnd) {
+  WriteFile("C:\\FileLoc", "Temporary path=C:\\Temp\r\n");
+  MakeFolder("C:\\Queue");
+  EXPECT_EQ(Run({"cfp-write", "C:\\Queue\\orders.pof", "first order"}).status, 0);
+  EXPECT_EQ(Run({"cfp-write", "C:\\Queue\\orders.pof", "second order"}).status, 0);
+  ProgramResult read = Run({"cfp-read", "C:\\Queue\\orders.pof"});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, "first order\r\n");  // exactly as returned, nothing added
+  EXPECT_EQ(Run({"--log", "cfp-delete", "C:\\Queue\\orders.pof"}).status, 0);
+  EXPECT_EQ(Run({"cfp-read", "C:\\Queue\\orders.pof"}).out, "second order\r\n");
+  EXPECT_EQ(ReadFile("C:\\Queue\\orders.pof").substr(0, 28), "--- Entry by CFP Default on ");
+  EXPECT_NE(ReadFile("C:\\Prog\\CFP_use.log").find("| Deleted top entry from C:\\Queue\\orders.pof, 1, swap C:\\Temp\\CFP."),
+            std::string::npos);
+  ProgramResult missing = Run({"cfp-read", "C:\\Queue\\missing.pof"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "nuvik: cfp-read: length: file not found: C:\\Queue\\missing.pof\n");
+  EXPECT_EQ(Run({"trim-line-breaks", "  padded  "}).out, "padded\n");
 }

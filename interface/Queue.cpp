@@ -1,0 +1,121 @@
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "interface/File.h"
+#include "interface/FileState.h"
+#include "logs/Logs.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Rewrite.h"
+#include "platform/Text.h"
+
+namespace File {
+
+namespace {
+
+bool IsSeparator(const std::string& line) { return line.compare(0, 3, "---") == 0; }
+
+void Log(const std::string& message) {
+  if (State().CfpLogEnabled) Logs::WriteLog("CFP_use.log", message);
+}
+
+std::string Hex(unsigned long number) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lX", number);
+  return text;
+}
+
+// Seeds from the time of day; the process number is mixed in so that two
+// programs deleting at the same moment draw different swap names.
+void SeedFromTimeOfDay() {
+  float now = platform::Timer();
+  uint32_t bits;
+  static_assert(sizeof bits == sizeof now);
+  std::memcpy(&bits, &now, sizeof bits);
+  State().random.seed(bits ^ (static_cast<uint32_t>(::getpid()) << 16));
+}
+
+}  // namespace
+
+std::string ReadTopEntry(std::string& path) {
+  if (platform::Trim(path).empty()) return "";
+  path = ResolveFilePath(path);
+  if (platform::FileLength(path) == 0) return "";
+  platform::TextFile file(path, platform::TextFile::Mode::kRead);
+  int serial = file.serial();
+  std::string result;
+  bool seen = false;
+  std::string line;
+  while (file.ReadLine(line)) {
+    if (IsSeparator(line)) {
+      if (seen) break;
+      seen = true;
+    } else {
+      result += line + "\r\n";
+    }
+  }
+  file.Close();
+  if (!result.empty()) Log("Read (" + path + ", " + std::to_string(serial) + "): [" + result + "]");
+  return result;
+}
+
+void WriteEntry(std::string& path, const std::string& text) {
+  if (platform::Trim(text).empty() || platform::Trim(path).empty()) return;
+  path = ResolveFilePath(path);
+  // One reading for date, time and fraction, so the header never shows the
+  // fraction of another second.
+  platform::Moment moment = platform::CurrentClock().Now();
+  std::string fraction = platform::FractionText(moment.seconds_since_midnight);
+  std::string header =
+      "--- Entry by CFP Default on " + platform::DateText(moment) + " " + platform::TimeText(moment) + fraction;
+  int serial = platform::AppendText(path, header + "\r\n" + text + "\r\n");
+  if (State().CfpLogEnabled) {
+    platform::Moment again = platform::CurrentClock().Now();
+    Log("Wrote down (" + path + ", " + std::to_string(serial) + "):\r\n --- Entry by CFP Default on " +
+        platform::DateText(again) + " " + platform::TimeText(again) + fraction + "| " + text);
+  }
+}
+
+void DeleteTopEntry(std::string& path) {
+  SeedFromTimeOfDay();
+  path = ResolveFilePath(path);
+  if (platform::FileLength(path) == 0) return;
+  std::string swap = AllocateInterfaceSwap(path);
+  bool seen = false;
+  bool copying = false;
+  platform::RewriteSerials serials = platform::RewriteThroughSwap(
+      path, swap,
+      [&](const std::string& line) {
+        if (IsSeparator(line)) {
+          if (seen) copying = true;
+          seen = true;
+        }
+        return copying;
+      },
+      "", platform::OpenOrder::kSwapFirst);
+  Log("Deleted top entry from " + path + ", " + std::to_string(serials.swap) + ", swap " + swap + ", " +
+      std::to_string(serials.rewritten));
+}
+
+std::string AllocateInterfaceSwap(const std::string& path) {
+  ModuleState& state = State();
+  std::string name = platform::ListedName(path);
+  std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+  for (unsigned long counter = 1;; ++counter) {
+    float r = uniform(state.random);
+    auto drawn = static_cast<unsigned long>(platform::RoundHalfEven(static_cast<double>(r * 4095.0f)));
+    std::string swap = state.tempdir + "\\CFP." + name + "." + Hex(counter) + "." + Hex(drawn) + ".TMP";
+    if (!platform::FileExists(swap)) return swap;
+  }
+}
+
+std::string TrimLineBreaks(std::string& text) {
+  if (platform::StartsWith(text, "\r\n")) text.erase(0, 2);
+  if (platform::EndsWith(text, "\r\n")) text.erase(text.size() - 2);
+  return platform::Trim(text);
+}
+
+}  // namespace File
