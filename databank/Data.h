@@ -24,6 +24,11 @@ std::string ValueOfLine(const std::string& line);
 // runpath (the program directory).
 void InitDatabankAccess();
 
+// The temporary-directory rule that the store and the interface-file module
+// share: the "Temporary path" of C:\FileLoc; when missing, NUVIK, TEMP, TMP
+// or the program directory, which is then written back to C:\FileLoc.
+std::string ChooseTemporaryDirectory();
+
 // Caches.
 void ClearCaches();
 void ForgetCachedEntries(const std::string& name);

@@ -3,19 +3,23 @@
 
 namespace Data {
 
+std::string ChooseTemporaryDirectory() {
+  std::string tempdir = Query("C:\\FileLoc", "Temporary path");
+  if (!tempdir.empty()) return tempdir;
+  for (const char* variable : {"NUVIK", "TEMP", "TMP"}) {
+    tempdir = platform::EnvironmentValue(variable);
+    if (!tempdir.empty()) break;
+  }
+  if (tempdir.empty()) tempdir = platform::ProgramDirectory();
+  std::string written = tempdir;
+  Set("C:\\FileLoc", "Temporary path", written);
+  return tempdir;
+}
+
 void InitDatabankAccess() {
   StoreState& state = State();
   state.Initialising = true;
-  state.tempdir = Query("C:\\FileLoc", "Temporary path");
-  if (state.tempdir.empty()) {
-    for (const char* variable : {"NUVIK", "TEMP", "TMP"}) {
-      state.tempdir = platform::EnvironmentValue(variable);
-      if (!state.tempdir.empty()) break;
-    }
-    if (state.tempdir.empty()) state.tempdir = platform::ProgramDirectory();
-    std::string chosen = state.tempdir;
-    Set("C:\\FileLoc", "Temporary path", chosen);
-  }
+  state.tempdir = ChooseTemporaryDirectory();
   state.runpath = platform::ProgramDirectory();
   LogIo("Innitialized databank access with tempdir [" + state.tempdir + "], runpath [" + state.runpath + "]");
   LogIo("   ");
