@@ -5,6 +5,7 @@
 #include "databank/Data.h"
 #include "interface/File.h"
 #include "logs/Logs.h"
+#include "status/Status.h"
 #include "platform/Text.h"
 
 namespace cli {
@@ -96,6 +97,44 @@ std::vector<Command> MakeCommands() {
          std::string path = a[0];
          File::DeleteTopEntry(path);
        }},
+      {"prefix-source", {{"SOURCE"}, {"TEXT"}}, "TEXT with its source line in front",
+       [](const Words& a, std::ostream& out) {
+         std::string source = a[0];
+         PrintValue(out, File::PrefixSource(source, a[1]));
+       }},
+      {"split-source", {{"TEXT"}}, "the source of TEXT, a line end, then the rest",
+       [](const Words& a, std::ostream& out) {
+         File::SourceSetting setting = File::SplitSource(a[0]);
+         PrintValue(out, setting.SourceId + "\n" + setting.Body);
+       }},
+      {"init-status", {}, "locates the STATUS databank and runs the upkeep check",
+       [](const Words&, std::ostream&) { STATUS::InitStatus(); }},
+      {"register", {{"APP"}}, "registers APP as running (this program's path)",
+       [](const Words& a, std::ostream&) { STATUS::RegisterApplication(a[0]); }},
+      {"unregister", {{"APP"}}, "registers APP as no longer running",
+       [](const Words& a, std::ostream&) { STATUS::UnregisterApplication(a[0]); }},
+      {"register-info", {{"APP"}, {"ITEM"}, {"VALUE"}}, "stores an item of information about APP",
+       [](const Words& a, std::ostream&) { STATUS::RegisterAdditionalInformation(a[0], a[1], a[2]); }},
+      {"info", {{"APP"}, {"ITEM"}}, "an item of information about APP",
+       [](const Words& a, std::ostream& out) { PrintValue(out, STATUS::RetrieveAdditionalInformation(a[0], a[1])); }},
+      {"is-running", {{"APP"}}, "True or False",
+       [](const Words& a, std::ostream& out) { PrintValue(out, STATUS::IsRunning(a[0]) ? "True" : "False"); }},
+      {"is-installed", {{"APP"}}, "True or False",
+       [](const Words& a, std::ostream& out) { PrintValue(out, STATUS::IsInstalled(a[0]) ? "True" : "False"); }},
+      {"run", {{"APP"}, {"STYLE", true}}, "starts APP from its path entry",
+       [](const Words& a, std::ostream&) { STATUS::RunApplication(a[0], std::stoi(a[1])); }},
+      {"ensure-running", {{"APP"}, {"STYLE", true}}, "starts APP unless it runs, and waits until it registers",
+       [](const Words& a, std::ostream&) { STATUS::EnsureRunning(a[0], std::stoi(a[1])); }},
+      {"local-id", {}, "the local ID of the STATUS databank",
+       [](const Words&, std::ostream& out) { PrintValue(out, STATUS::RetrieveLocalID()); }},
+      {"pulse", {}, "the family's pulse value",
+       [](const Words&, std::ostream& out) { PrintValue(out, std::to_string(STATUS::RetrievePulse())); }},
+      {"run-time", {{"APP"}}, "the time APP last registered",
+       [](const Words& a, std::ostream& out) { PrintValue(out, STATUS::DetermineRunTime(a[0])); }},
+      {"run-date", {{"APP"}}, "the date APP last registered",
+       [](const Words& a, std::ostream& out) { PrintValue(out, STATUS::DetermineRunDate(a[0])); }},
+      {"run-path", {{"APP"}}, "the program file APP registered",
+       [](const Words& a, std::ostream& out) { PrintValue(out, STATUS::DetermineRunPath(a[0])); }},
       {"clear-caches", {}, "empties every cache of the store",
        [](const Words&, std::ostream&) { Data::ClearCaches(); }},
       {"forget", {{"NAME"}}, "drops the cached rows of a key or databank",

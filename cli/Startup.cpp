@@ -3,6 +3,7 @@
 #include "databank/Data.h"
 #include "interface/File.h"
 #include "logs/Logs.h"
+#include "status/Status.h"
 
 namespace cli {
 
@@ -15,6 +16,7 @@ void Start(const StartOptions& options) {
   if (options.init) {
     Data::InitDatabankAccess();
     File::InitInterfaceFiles();
+    STATUS::InitStatus();
   }
 }
 

@@ -1,8 +1,6 @@
 #include "databank/Matching.h"
 
-#include <cctype>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 
 #include "platform/Error.h"
@@ -15,25 +13,9 @@ bool Occurs(const std::string& text, const std::string& part) {
 }
 
 long LeadingNumber(const std::string& text, const std::string& operation) {
-  size_t i = text.find_first_not_of(' ');
-  if (i == std::string::npos) return 0;
-  size_t start = i;
-  if (text[i] == '-' || text[i] == '+') ++i;
-  size_t digits = i;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-  bool whole_digits = i > digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    size_t fraction = i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-    if (!whole_digits && i == fraction) return 0;
-  } else if (!whole_digits) {
-    return 0;
-  }
-  std::string number = text.substr(start, i - start);
-  double value = platform::RoundHalfEven(std::strtod(number.c_str(), nullptr));
+  double value = platform::RoundHalfEven(platform::LeadingDecimal(text));
   if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
-    throw platform::Error(operation, "", "overflow: " + number + " is beyond the 32-bit range");
+    throw platform::Error(operation, "", "overflow: " + platform::Trim(text) + " is beyond the 32-bit range");
   return static_cast<long>(value);
 }
 

@@ -21,6 +21,20 @@ void DeleteTopEntry(std::string& path);
 // A free swap file name: tempdir\CFP.<name>.<counter>.<random>.TMP (hexadecimal).
 std::string AllocateInterfaceSwap(const std::string& path);
 
+// The source line "SET SOURCE = " + id + CR LF at the head of a command text.
+struct SourceSetting {
+  std::string SourceId;
+  std::string Body;
+};
+
+// Puts the source line in front of `text` ("" for a blank text). A blank
+// source or "0.0.0.0" becomes the local ID of the STATUS databank, also in
+// the caller's variable.
+std::string PrefixSource(std::string& source, const std::string& text);
+// Takes a text apart into its source and the rest; without a source line the
+// source is the local ID. A malformed source line is an invalid argument.
+SourceSetting SplitSource(const std::string& text);
+
 // Removes one leading and one trailing CR LF (the caller's text is changed so)
 // and returns that text without outer blanks.
 std::string TrimLineBreaks(std::string& text);

@@ -3,6 +3,8 @@
 #include <random>
 #include <string>
 
+#include "interface/File.h"
+
 // The interface-file module's state and its path rules.
 namespace File {
 
@@ -13,6 +15,8 @@ struct ModuleState {
   std::string LastFileName;   // memory of ResolveFilePath
   std::string LastFilePath;
   std::mt19937 random;        // swap file names; seeded from the time of day
+  std::string LastSourcedText;       // the last text PrefixSource composed
+  SourceSetting LastSplit;           // the last record SplitSource returned
 };
 
 // The one instance for the program; tests reset it by assigning {}.

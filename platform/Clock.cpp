@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -26,6 +27,14 @@ class SystemClock final : public Clock {
                             static_cast<double>(now.tv_nsec) / 1e9;
     moment.seconds_since_midnight = static_cast<float>(since_midnight);
     return moment;
+  }
+
+  void Sleep(double seconds) override {
+    timespec pause;
+    pause.tv_sec = static_cast<time_t>(seconds);
+    pause.tv_nsec = static_cast<long>((seconds - static_cast<double>(pause.tv_sec)) * 1e9);
+    while (nanosleep(&pause, &pause) < 0 && errno == EINTR) {
+    }
   }
 };
 

@@ -18,6 +18,8 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual Moment Now() = 0;
+  // Pauses the caller; a fake clock moves on instead.
+  virtual void Sleep(double seconds) = 0;
 };
 
 Clock& CurrentClock();
@@ -32,6 +34,7 @@ class FakeClock final : public Clock {
     Set(start.seconds_since_midnight);
   }
   Moment Now() override;
+  void Sleep(double seconds) override { Advance(static_cast<float>(seconds)); }
   void Set(float seconds_since_midnight);
   void Advance(float seconds) { Set(now_.seconds_since_midnight + seconds); }
   void SetStep(float step) { step_ = step; }

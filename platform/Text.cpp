@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace platform {
@@ -63,6 +64,24 @@ bool CaseInsensitiveLess(std::string_view a, std::string_view b) {
 }
 
 double RoundHalfEven(double value) { return std::nearbyint(value); }
+
+double LeadingDecimal(std::string_view text) {
+  size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return 0;
+  size_t start = i;
+  if (text[i] == '-' || text[i] == '+') ++i;
+  size_t digits = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  bool whole_digits = i > digits;
+  if (i < text.size() && text[i] == '.') {
+    size_t fraction = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (!whole_digits && i == fraction) return 0;
+  } else if (!whole_digits) {
+    return 0;
+  }
+  return std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
+}
 
 std::string ExactDecimal(double value) {
   // A double's decimal expansion ends within 1074 places; glibc prints it exactly.

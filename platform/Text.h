@@ -26,6 +26,11 @@ struct CaseInsensitiveOrder {
 // Rounding to the nearest whole number, ties to the even neighbour.
 double RoundHalfEven(double value);
 
+// The decimal number at the start of `text`, as the family reads numbers out
+// of texts: blanks before it passed over, an optional sign, digits and an
+// optional "." fraction; 0 when the text does not begin with a number.
+double LeadingDecimal(std::string_view text);
+
 // The exact decimal expansion of a finite double, e.g. "0.12890625".
 std::string ExactDecimal(double value);
 

@@ -18,8 +18,9 @@ TEST_F(Nuvik, ResolveAndLoggingOptions) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "C:\\Prog\\STATUS\n");
   std::vector<std::string> log = LogMessages();
-  ASSERT_EQ(log.size(), 4u);
+  ASSERT_GE(log.size(), 4u);
   EXPECT_EQ(log[3], "Database C:\\FileLoc Query [Temporary path] ==>> DeCached from read cache [C:\\Temp]");
+  EXPECT_EQ(ReadFile("C:\\FileLoc"), "Temporary path=C:\\Temp\r\nSTATUS=C:\\Temp\\STATUS\r\n");
   EXPECT_EQ(log[0], "Database C:\\FileLoc serial 1 Query [Temporary path] ==>> [C:\\Temp]");
   EXPECT_EQ(log[1], "Innitialized databank access with tempdir [C:\\Temp], runpath [C:\\Prog]");
   WriteFile("C:\\Prog\\Database_IO.log", "old\r\n");
