@@ -163,3 +163,30 @@ TEST_F(Nuvik, CommandFlowCommandsEndToEnd) {
   EXPECT_EQ(missing.err, "nuvik: cfp-read: length: file not found: C:\\Queue\\missing.pof\n");
   EXPECT_EQ(Run({"trim-line-breaks", "  padded  "}).out, "padded\n");
 }
+
+TEST_F(Nuvik, StatusAndSourceCommandsEndToEnd) {
+  WriteFile("C:\\FileLoc", "Temporary path=C:\\Temp\r\nSTATUS=C:\\Temp\\STATUS\r\n");
+  WriteFile("C:\\Temp\\STATUS", "Local ID = 10.0.0.9\r\nPulse = 2.5\r\n");
+  ProgramResult result = Run({"--log", "shell"},
+                             "register App\n"
+                             "is-running App\n"
+                             "unregister App\n"
+                             "is-running app\n"
+                             "is-installed App\n"
+                             "register-info App Author 'A. Person'\n"
+                             "info App Author\n"
+                             "local-id\n"
+                             "pulse\n"
+                             "run-path App\n"
+                             "ensure-running Missing 6\n"
+                             "prefix-source 0.0.0.0 RUN\n"
+                             "split-source RUN\n"
+                             "run Missing 1\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "True\nFalse\nTrue\nA. Person\n10.0.0.9\n2\nC:\\Prog\\nuvik.EXE\n"
+                        "SET SOURCE = 10.0.0.9\r\nRUN\n10.0.0.9\nRUN\n");
+  EXPECT_NE(result.err.find("nuvik: line 14: run: start: "), std::string::npos) << result.err;
+  std::vector<std::string> log = LogMessages("C:\\Prog\\STATUS.log");
+  EXPECT_NE(std::find(log.begin(), log.end(), "Retrieved NUVIK Pulse as [ 2.5]"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), " App not installed"), log.end());
+}
