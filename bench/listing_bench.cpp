@@ -24,7 +24,7 @@ void ListDatabank(benchmark::State& state, bool log) {
     if (log) Logs::RotateIoLog(false);
     state.ResumeTiming();
     long listed = 0;
-    Data::ListDataStorage(databank, [&](const std::string&) { return ++listed > 0; });
+    Data::ListDataStorage(databank, [&](const std::string&) { ++listed; });
     benchmark::DoNotOptimize(listed);
   }
   state.SetItemsProcessed(state.iterations() * entries);

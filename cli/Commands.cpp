@@ -40,7 +40,6 @@ std::vector<Command> MakeCommands() {
          std::vector<std::string> items;
          Data::ListDataStorage(a[0], [&](const std::string& item) {
            items.push_back(item);
-           return true;
          });
          std::stable_sort(items.begin(), items.end(), platform::CaseInsensitiveOrder());
          for (const std::string& item : items) PrintValue(out, item);

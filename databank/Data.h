@@ -66,8 +66,10 @@ void AddTdsRecord(const std::string& databank);
 void DeleteDatabank(const std::string& databank);
 
 // The data-storage listing: asks for lines 1, 2, 3, ... and hands each
-// entry with a key to `add` as "key = value", up to the first empty entry.
-// `add` returns false to end the listing early.
-void ListDataStorage(const std::string& databank, const std::function<bool(const std::string&)>& add);
+// entry with a key to `add` as "key = value", up to the first empty entry
+// (a line with an empty key and a value is passed over). `after_line` runs
+// after every line; it returns false to end the listing early.
+void ListDataStorage(const std::string& databank, const std::function<void(const std::string&)>& add,
+                     const std::function<bool()>& after_line = {});
 
 }  // namespace Data

@@ -131,10 +131,12 @@ long CountLines(const std::string& databank) {
   return index.count;
 }
 
-void ListDataStorage(const std::string& databank, const std::function<bool(const std::string&)>& add) {
+void ListDataStorage(const std::string& databank, const std::function<void(const std::string&)>& add,
+                     const std::function<bool()>& after_line) {
   for (long n = 1;; ++n) {
     Entry entry = QueryByLineNumber(databank, n);
-    if (!entry.key.empty() && !add(entry.key + " = " + entry.value)) return;
+    if (!entry.key.empty()) add(entry.key + " = " + entry.value);
+    if (after_line && !after_line()) return;
     if (entry.key.empty() && entry.value.empty()) return;
   }
 }

@@ -27,7 +27,6 @@ TEST_F(LinesTest, FourLineExampleWithItsEmptyThirdLine) {
   std::vector<std::string> listed;
   Data::ListDataStorage("C:\\db", [&](const std::string& item) {
     listed.push_back(item);
-    return true;
   });
   EXPECT_EQ(listed, (std::vector<std::string>{"a = 1", "b = 2"}));
 }
@@ -42,7 +41,6 @@ TEST_F(LinesTest, EqualsSignAloneAndEmptyKeysAndOddLineNumbers) {
   std::vector<std::string> listed;
   Data::ListDataStorage("C:\\db", [&](const std::string& item) {
     listed.push_back(item);
-    return true;
   });
   EXPECT_TRUE(listed.empty());  // line 1 skipped, line 2 ends the listing
 }
@@ -102,7 +100,7 @@ TEST_F(LinesTest, ListingReadsTheFileAboutOnce) {
   Data::State().IoLogEnabled = false;
   host_.ResetCounts();
   long listed = 0;
-  Data::ListDataStorage("C:\\big", [&](const std::string&) { return ++listed > 0; });
+  Data::ListDataStorage("C:\\big", [&](const std::string&) { ++listed; });
   EXPECT_EQ(listed, 2000);
   // Every call opens the file but reads little more than its own line: the
   // bytes read stay within a few times the file, far from the n²/2 lines

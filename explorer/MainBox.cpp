@@ -1,0 +1,220 @@
+#include "explorer/MainBox.h"
+
+#include "databank/Data.h"
+#include "databank/State.h"
+#include "explorer/ReSave.h"
+#include "interface/File.h"
+#include "logs/Logs.h"
+#include "platform/Error.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/Text.h"
+#include "status/Status.h"
+
+namespace MainBox {
+
+namespace {
+
+const char* FormatCode(LoadAs choice) {
+  switch (choice) {
+    case LoadAs::kDataStorage: return "DSP";
+    case LoadAs::kCommandFlow: return "CFP";
+    case LoadAs::kLog: return "Log";
+    case LoadAs::kAssociated: return "X";
+    case LoadAs::kGuess: break;
+  }
+  return "";
+}
+
+// An opening that ends without showing its window.
+void Abandon(aWindow::Window& window) {
+  if (window.view != nullptr) window.view->Hide();
+  if (State().slot_index > 0) --State().slot_index;
+}
+
+void ListDataStorage(aWindow::Window& window, const std::string& path) {
+  explorer::WindowSystem& screen = *State().screen;
+  window.view->ShowSortedList();
+  window.view->SetCaption("Loading data... ");
+  screen.ProcessPendingEvents();
+  if (window.view == nullptr) return;
+  // A file that vanishes or is locked midway ends the listing; what was
+  // listed stays.
+  try {
+    Data::ListDataStorage(
+        path, [&](const std::string& item) { window.view->AddSortedItem(item); },
+        [&] {
+          screen.ProcessPendingEvents();
+          return window.view != nullptr;
+        });
+  } catch (const platform::Error&) {
+  }
+}
+
+void ListCommandFlow(aWindow::Window& window, std::string& path) {
+  window.view->ShowPlainList();
+  window.view->SetCaption("Loading command info... ");
+  std::string text;
+  try {
+    text = File::ReadTopEntry(path);
+  } catch (const platform::Error&) {
+    return;
+  }
+  for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    window.view->AddPlainItem(text.substr(start, end - start));
+}
+
+void ListLog(aWindow::Window& window, const std::string& path) {
+  explorer::WindowSystem& screen = *State().screen;
+  window.view->ShowPlainList();
+  window.view->SetCaption("Loading log file... ");
+  try {
+    platform::TextFile file(path, platform::TextFile::Mode::kRead);
+    std::string line;
+    while (file.ReadLine(line)) {
+      window.view->AddPlainItem(line);
+      screen.ProcessPendingEvents();
+      if (window.view == nullptr) return;
+    }
+    file.Close();
+  } catch (const platform::Error&) {
+  }
+}
+
+}  // namespace
+
+ExplorerState& State() {
+  static ExplorerState state;
+  return state;
+}
+
+void StartUp(explorer::WindowSystem& screen) {
+  ExplorerState& state = State();
+  state = ExplorerState{};
+  state.screen = &screen;
+  Logs::RotateIoLog(false);
+  Logs::RotateCfpLog(false);
+  Logs::RotateStatusLog(false);
+  Data::InitDatabankAccess();
+  File::InitInterfaceFiles();
+  STATUS::InitStatus();
+  STATUS::RegisterApplication("VESK");
+  STATUS::RegisterAdditionalInformation("VESK", "ID", kVersion);
+  STATUS::RegisterAdditionalInformation("VESK", "Author", kAuthor);
+  state.xRecent = Data::Query("C:\\FileLoc", "VESK Recent");
+  if (state.xRecent.empty()) {
+    state.xRecent = Data::State().tempdir + "\\VESK Recent";
+    std::string written = state.xRecent;
+    Data::Set("C:\\FileLoc", "VESK Recent", written);
+  }
+}
+
+void ShutDown() { STATUS::UnregisterApplication("VESK"); }
+
+std::string GuessFormat(const std::string& path) {
+  if (path.find('.') == std::string::npos) return "DSP";
+  std::string ending = platform::Upper(path.size() >= 3 ? path.substr(path.size() - 3) : path);
+  if (ending == "POF" || ending == "TXT") return "CFP";
+  if (ending == "LOG" || ending == "CNF") return "Log";
+  return "X";
+}
+
+void pNewWindow(const std::string& Source, const std::string& DataBank) {
+  ExplorerState& state = State();
+  explorer::WindowSystem& screen = *state.screen;
+
+  // Every step is attempted; a step that fails is passed over.
+  state.slot_index = 0;
+  ++state.slot_index;
+  auto window = std::make_shared<aWindow::Window>();
+  window->view = screen.CreateBrowserWindow(window);
+  state.window_slots[state.slot_index] = window;
+  window->view->SetMinimized(true);
+  window->view->Show();
+  screen.ProcessPendingEvents();
+
+  std::string path;
+  if (DataBank == "FileLoc") {
+    path = "C:\\FileLoc";
+  } else if (DataBank.find(":\\") != std::string::npos) {
+    path = DataBank;
+  } else {
+    try {
+      path = Data::Query(Source, DataBank);
+    } catch (const platform::Error&) {
+    }
+  }
+  if (path.empty()) {
+    Abandon(*window);
+    return;
+  }
+
+  std::string format = state.load_as == LoadAs::kGuess ? GuessFormat(path) : FormatCode(state.load_as);
+  if (window->view == nullptr) return;  // closed while events ran
+  if (format == "X") {
+    try {
+      platform::StartProgram("Start " + path, 2);
+    } catch (const platform::Error&) {
+    }
+    Abandon(*window);
+    state.add_tds_enabled = state.resave_enabled;
+    screen.MenusChanged();
+    return;
+  }
+  if (format == "DSP") ListDataStorage(*window, path);
+  if (format == "CFP") ListCommandFlow(*window, path);
+  if (format == "Log") ListLog(*window, path);
+  if (window->view == nullptr) return;  // the user closed the window during its listing
+
+  window->Tag = path;
+  state.resave_enabled = window->view->SortedCount() > 0;
+  state.add_tds_enabled = state.resave_enabled;
+  screen.MenusChanged();
+  if (window->view->SortedCount() == 0 && window->view->PlainCount() == 0) {
+    Abandon(*window);
+    return;
+  }
+  window->view->SetCaption(DataBank + " | " + format);
+  window->view->SetMinimized(false);
+}
+
+void OpenFileLoc() { pNewWindow("C:\\FileLoc", "FileLoc"); }
+
+void OpenRecent() { pNewWindow("C:\\FileLoc", "Recent"); }
+
+void ChooseLoadAs(LoadAs choice) {
+  State().load_as = choice;
+  State().screen->MenusChanged();
+}
+
+void ReSaveSorted() {
+  ExplorerState& state = State();
+  if (state.ActiveDataBank.empty()) return;
+  const aWindow::Window* found = nullptr;
+  for (int slot = 1; slot <= state.slot_index && found == nullptr; ++slot) {
+    const aWindow::Window* window = state.window_slots[slot].get();
+    if (window != nullptr && window->view != nullptr && explorer::CaptionNames(window->view->Caption(), state.ActiveDataBank))
+      found = window;
+  }
+  if (found == nullptr) {
+    state.screen->ShowMessage("VESK", "Internal error");
+    return;
+  }
+  std::vector<std::string> items;
+  for (long i = 0; i < found->view->SortedCount(); ++i) items.push_back(found->view->SortedItem(i));
+  std::string unlisted = explorer::UnlistedLine(state.ActiveDataBank, items);
+  if (!unlisted.empty()) {
+    state.screen->ShowMessage("VESK", "ReSave sorted would drop lines of " + state.ActiveDataBank +
+                                          " that its window does not list, such as \"" + unlisted +
+                                          "\". Nothing was written.");
+    return;
+  }
+  explorer::WriteSorted(state.ActiveDataBank, items);
+}
+
+void AddUpdateTdsRecord() {
+  if (State().ActiveDataBank.empty()) return;
+  Data::AddTdsRecord(State().ActiveDataBank);
+}
+
+}  // namespace MainBox

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "explorer/WindowSystem.h"
+#include "explorer/aWindow.h"
+
+// The explorer's main window: start-up and shutdown of the whole system, the
+// "Load as" choice, the browser-window slots, pNewWindow and the advanced
+// commands. Free operations over one state, apart from the window system.
+namespace MainBox {
+
+enum class LoadAs { kGuess, kDataStorage, kCommandFlow, kLog, kAssociated };
+
+struct ExplorerState {
+  explorer::WindowSystem* screen = nullptr;
+  std::string xRecent;
+  std::string ActiveDataBank;
+  LoadAs load_as = LoadAs::kGuess;
+  bool resave_enabled = true;
+  bool add_tds_enabled = false;
+  std::array<std::shared_ptr<aWindow::Window>, 257> window_slots;
+  uint8_t slot_index = 0;
+};
+
+ExplorerState& State();
+
+constexpr char kAuthor[] = "The NUVIK family developers";
+constexpr char kVersion[] = "Vesk v106";
+
+// Runs when the main window loads, before it is shown: logs, the three
+// library modules, the registration as VESK, the recent list.
+void StartUp(explorer::WindowSystem& screen);
+// Runs when the main window unloads.
+void ShutDown();
+
+void pNewWindow(const std::string& Source, const std::string& DataBank);
+void OpenFileLoc();
+void OpenRecent();
+void ChooseLoadAs(LoadAs choice);
+
+// "ReSave sorted" and "Add/Update TDS record" on the active databank.
+void ReSaveSorted();
+void AddUpdateTdsRecord();
+
+// The format code that "Guess" chooses for a path.
+std::string GuessFormat(const std::string& path);
+
+}  // namespace MainBox

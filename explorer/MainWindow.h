@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <functional>
+#include <map>
+
+#include "explorer/MainBox.h"
+#include "explorer/WindowSystem.h"
+
+class BrowserWindow;
+class QAction;
+class QMenu;
+
+// MainBox as a Qt multiple-document window. The logic lives in MainBox.cpp
+// and aWindow.cpp; this class shows it and forwards the user's commands.
+class MainWindow : public QMainWindow, public explorer::WindowSystem {
+  Q_OBJECT
+
+ public:
+  // What happens to a failure that ends the program: by default it is shown
+  // in a message box and the program exits with status 1.
+  using FatalHandler = std::function<void(const std::string& message)>;
+
+  explicit MainWindow(QWidget* parent = nullptr);
+
+  // The start-up of the whole system; runs before the window is first shown.
+  void StartUp();
+
+  void SetFatalHandler(FatalHandler handler) { fatal_ = std::move(handler); }
+  QMdiArea* area() { return area_; }
+  QAction* action(const QString& object_name) const;
+
+  explorer::BrowserView* CreateBrowserWindow(std::shared_ptr<aWindow::Window> window) override;
+  void SetMainCaption(const std::string& caption) override;
+  void MenusChanged() override;
+  void ProcessPendingEvents() override;
+  void ShowMessage(const std::string& title, const std::string& text) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QAction* AddAction(QMenu* menu, const char* name, const char* caption, std::function<void()> command);
+  void RunCommand(const std::function<void()>& command);
+  void FillWindowMenu();
+
+  QMdiArea* area_;
+  QMenu* window_menu_ = nullptr;
+  std::map<MainBox::LoadAs, QAction*> load_as_;
+  FatalHandler fatal_;
+  QElapsedTimer since_events_;
+};

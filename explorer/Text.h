@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+// Texts between the library (bytes of the system code page) and Qt: shown as
+// UTF-8 where they are valid UTF-8, else as Windows-1252.
+namespace explorer {
+
+QString ToQt(const std::string& text);
+
+}  // namespace explorer

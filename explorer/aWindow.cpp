@@ -1,0 +1,34 @@
+#include "explorer/aWindow.h"
+
+#include "databank/Data.h"
+#include "explorer/MainBox.h"
+
+namespace aWindow {
+
+void Activate(Window& window) {
+  MainBox::ExplorerState& state = MainBox::State();
+  state.ActiveDataBank = window.Tag.empty() ? "C:\\FileLoc" : window.Tag;
+  state.screen->SetMainCaption(state.ActiveDataBank);
+}
+
+void Follow(Window& window, const std::string& selected_text) {
+  size_t drive = selected_text.find(":\\");
+  // Without a drive letter in front of ":\" there is no path to follow.
+  if (drive == std::string::npos || drive == 0) return;
+  std::string path = selected_text.substr(drive - 1);
+  Data::AppendSerial(MainBox::State().xRecent, "DataBank", path);
+  std::string caption = window.view != nullptr ? window.view->Caption() : "";
+  size_t bar = caption.find('|');
+  MainBox::pNewWindow(bar == std::string::npos ? "" : caption.substr(0, bar), path);
+}
+
+void Resize(Window& window, int width, int height) {
+  int list_width = width - 100;
+  int list_height = height - 350;
+  if (window.view == nullptr || list_width < 0 || list_height < 0) return;
+  window.view->SetListSize(list_width, list_height);
+}
+
+void Closed(Window& window) { window.view = nullptr; }
+
+}  // namespace aWindow

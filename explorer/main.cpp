@@ -1,0 +1,75 @@
+// vesk: the explorer for databanks.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "explorer/MainWindow.h"
+#include "explorer/Text.h"
+
+namespace {
+
+bool HasDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool screenshot_wanted = false;
+  for (int i = 1; i < argc; ++i) screenshot_wanted |= QString(argv[i]).startsWith("--screenshot");
+  if (!HasDisplay()) {
+    if (!screenshot_wanted) {
+      std::fprintf(stderr,
+                   "vesk: no display found (DISPLAY is not set); the command-line tool nuvik offers the same "
+                   "operations (nuvik --help)\n");
+      return 1;
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("vesk");
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Vesk, the explorer for the databanks of the NUVIK family");
+  parser.addHelpOption();
+  QCommandLineOption open_option("open", "Open the databank NAME (as named in C:\\FileLoc, or a path) at start.",
+                                 "NAME");
+  QCommandLineOption screenshot_option("screenshot", "Render the main window to the PNG file FILE and exit.", "FILE");
+  parser.addOption(open_option);
+  parser.addOption(screenshot_option);
+  parser.process(application);
+
+  MainWindow window;
+  try {
+    window.StartUp();
+  } catch (const std::exception& error) {
+    window.ShowMessage("VESK", error.what());
+    return 1;
+  }
+  bool screenshot = parser.isSet(screenshot_option);
+  if (screenshot) {
+    window.resize(1000, 700);
+    window.show();
+  } else {
+    window.showMaximized();
+  }
+  for (const QString& name : parser.values(open_option)) {
+    std::string text = name.toStdString();
+    if (text == "FileLoc")
+      MainBox::OpenFileLoc();
+    else
+      MainBox::pNewWindow("C:\\FileLoc", text);
+  }
+  if (screenshot) {
+    QApplication::processEvents();
+    bool saved = window.grab().save(parser.value(screenshot_option), "PNG");
+    window.close();
+    return saved ? 0 : 1;
+  }
+  return QApplication::exec();
+}
