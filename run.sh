@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Builds and starts the main program. Arguments go to the program.
+# Builds and starts the explorer vesk. With --demo it starts on a fresh copy
+# of the sample world in examples/. Other arguments go to vesk.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
 ensure_packages
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j "$(nproc)" --target nuvik
-exec build/release/nuvik --help "$@"
+cmake --build build/release -j "$(nproc)" --target vesk nuvik
+
+if [ "${1:-}" = "--demo" ]; then
+  shift
+  demo=$(mktemp -d /tmp/vesk-demo-XXXXXX)
+  cp -r examples/. "$demo"/
+  export NUVIK_ROOT="$demo"
+  export NUVIK_PROGRAM_DIR='C:\Vesk'
+  echo "Demo world (drive C: and its program folder C:\\Vesk) in $demo"
+fi
+exec build/release/explorer/vesk "$@"

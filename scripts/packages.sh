@@ -6,6 +6,7 @@ NUVIK_PACKAGES=(
   libgtest-dev                        # GoogleTest, the unit tests
   libcli11-dev                        # CLI11, nuvik's command-line parsing
   libbenchmark-dev                    # Google Benchmark, bench/
+  qt6-base-dev                        # Qt 6 Widgets and Qt Test, the explorer vesk
 )
 
 ensure_packages() {
