@@ -24,7 +24,9 @@ std::string SignedNumberText(double number) {
     std::snprintf(text, sizeof text, "%.0f", number);
   else
     std::snprintf(text, sizeof text, "%.15G", number);
-  return (number >= 0 ? " " : "") + std::string(text);
+  std::string shown = number >= 0 ? " " : "";
+  shown += text;
+  return shown;
 }
 
 std::string Determine(const std::string& application, const std::string& suffix, const std::string& what) {
