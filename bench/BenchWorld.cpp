@@ -19,7 +19,6 @@ BenchWorld::~BenchWorld() { std::filesystem::remove_all(root_); }
 
 std::string BenchWorld::MakeDatabank(const std::string& name, long entries) const {
   std::ofstream out(root_ + "/C/Data/" + name, std::ios::binary);
-  for (long i = 1; i <= entries; ++i)
-    out << "Key" << i << " = value number " << i << " of the listing\r\n";
+  for (long i = 1; i <= entries; ++i) out << "Key" << i << " = value number " << i << " of the listing\r\n";
   return "C:\\Data\\" + name;
 }

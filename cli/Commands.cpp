@@ -5,8 +5,8 @@
 #include "databank/Data.h"
 #include "interface/File.h"
 #include "logs/Logs.h"
-#include "status/Status.h"
 #include "platform/Text.h"
+#include "status/Status.h"
 
 namespace cli {
 
@@ -16,127 +16,219 @@ using Words = std::vector<std::string>;
 
 std::vector<Command> MakeCommands() {
   return {
-      {"resolve", {{"NAME"}}, "the path of a databank name",
+      {"resolve",
+       {{"NAME"}},
+       "the path of a databank name",
        [](const Words& a, std::ostream& out) { PrintValue(out, Data::ResolveDatabank(a[0])); }},
-      {"query", {{"DB"}, {"KEY"}}, "the value of KEY in DB",
+      {"query",
+       {{"DB"}, {"KEY"}},
+       "the value of KEY in DB",
        [](const Words& a, std::ostream& out) { PrintValue(out, Data::Query(a[0], a[1])); }},
-      {"set", {{"DB"}, {"KEY"}, {"VALUE"}}, "sets KEY in DB; prints the value as written",
+      {"set",
+       {{"DB"}, {"KEY"}, {"VALUE"}},
+       "sets KEY in DB; prints the value as written",
        [](const Words& a, std::ostream& out) {
          std::string value = a[2];
          Data::Set(a[0], a[1], value);
          PrintValue(out, value);
        }},
-      {"remove", {{"DB"}, {"KEY"}}, "removes KEY from DB",
+      {"remove",
+       {{"DB"}, {"KEY"}},
+       "removes KEY from DB",
        [](const Words& a, std::ostream&) { Data::RemoveEntry(a[0], a[1]); }},
-      {"line", {{"DB"}, {"N", true}}, "the entry on line N, as key=value",
+      {"line",
+       {{"DB"}, {"N", true}},
+       "the entry on line N, as key=value",
        [](const Words& a, std::ostream& out) {
          Data::Entry entry = Data::QueryByLineNumber(a[0], std::stol(a[1]));
          PrintValue(out, entry.key + "=" + entry.value);
        }},
-      {"count", {{"DB"}}, "the number of lines of DB",
+      {"count",
+       {{"DB"}},
+       "the number of lines of DB",
        [](const Words& a, std::ostream& out) { PrintValue(out, std::to_string(Data::CountLines(a[0]))); }},
-      {"list", {{"DB"}}, "the entries of DB as the explorer lists them, sorted",
+      {"list",
+       {{"DB"}},
+       "the entries of DB as the explorer lists them, sorted",
        [](const Words& a, std::ostream& out) {
          std::vector<std::string> items;
-         Data::ListDataStorage(a[0], [&](const std::string& item) {
-           items.push_back(item);
-         });
+         Data::ListDataStorage(a[0], [&](const std::string& item) { items.push_back(item); });
          std::stable_sort(items.begin(), items.end(), platform::CaseInsensitiveOrder());
          for (const std::string& item : items) PrintValue(out, item);
        }},
-      {"find", {{"DB"}, {"TEXT"}}, "the key of the last entry whose value holds TEXT",
+      {"find",
+       {{"DB"}, {"TEXT"}},
+       "the key of the last entry whose value holds TEXT",
        [](const Words& a, std::ostream& out) { PrintValue(out, Data::FindEntry(a[0], a[1])); }},
-      {"next-serial", {{"DB"}, {"PREFIX"}}, "the next free serial number",
-       [](const Words& a, std::ostream& out) { PrintValue(out, std::to_string(Data::NextSerial(a[0], a[1]))); }},
-      {"append-serial", {{"DB"}, {"PREFIX"}, {"VALUE"}}, "appends VALUE to the serial list",
+      {"next-serial",
+       {{"DB"}, {"PREFIX"}},
+       "the next free serial number",
+       [](const Words& a, std::ostream& out) {
+         PrintValue(out, std::to_string(Data::NextSerial(a[0], a[1])));
+       }},
+      {"append-serial",
+       {{"DB"}, {"PREFIX"}, {"VALUE"}},
+       "appends VALUE to the serial list",
        [](const Words& a, std::ostream&) { Data::AppendSerial(a[0], a[1], a[2]); }},
-      {"find-serial", {{"DB"}, {"PREFIX"}, {"VALUE"}}, "the serial key that holds VALUE",
+      {"find-serial",
+       {{"DB"}, {"PREFIX"}, {"VALUE"}},
+       "the serial key that holds VALUE",
        [](const Words& a, std::ostream& out) { PrintValue(out, Data::FindSerial(a[0], a[1], a[2])); }},
-      {"find-serial-number", {{"DB"}, {"PREFIX"}, {"VALUE"}}, "the serial number that holds VALUE",
+      {"find-serial-number",
+       {{"DB"}, {"PREFIX"}, {"VALUE"}},
+       "the serial number that holds VALUE",
        [](const Words& a, std::ostream& out) {
          PrintValue(out, std::to_string(Data::FindSerialNumber(a[0], a[1], a[2])));
        }},
-      {"remove-serial", {{"DB"}, {"PREFIX"}, {"VALUE"}}, "removes VALUE from the serial list",
+      {"remove-serial",
+       {{"DB"}, {"PREFIX"}, {"VALUE"}},
+       "removes VALUE from the serial list",
        [](const Words& a, std::ostream&) { Data::RemoveSerial(a[0], a[1], a[2]); }},
-      {"remove-all-serials", {{"DB"}, {"PREFIX"}}, "removes every entry whose key holds PREFIX",
+      {"remove-all-serials",
+       {{"DB"}, {"PREFIX"}},
+       "removes every entry whose key holds PREFIX",
        [](const Words& a, std::ostream&) { Data::RemoveAllSerials(a[0], a[1]); }},
-      {"simple-add-serial", {{"DB"}, {"PREFIX"}, {"VALUE"}, {"N", true}}, "writes VALUE under serial N",
+      {"simple-add-serial",
+       {{"DB"}, {"PREFIX"}, {"VALUE"}, {"N", true}},
+       "writes VALUE under serial N",
        [](const Words& a, std::ostream&) { Data::SimpleAddSerial(a[0], a[1], a[2], std::stol(a[3])); }},
-      {"serial-number", {{"KEY"}}, "the number that follows the leading letters of KEY",
-       [](const Words& a, std::ostream& out) { PrintValue(out, std::to_string(Data::SerialNumberOfKey(a[0]))); }},
-      {"add-tds", {{"DB"}}, "gives DB its TDS record and existence flag",
+      {"serial-number",
+       {{"KEY"}},
+       "the number that follows the leading letters of KEY",
+       [](const Words& a, std::ostream& out) {
+         PrintValue(out, std::to_string(Data::SerialNumberOfKey(a[0])));
+       }},
+      {"add-tds",
+       {{"DB"}},
+       "gives DB its TDS record and existence flag",
        [](const Words& a, std::ostream&) { Data::AddTdsRecord(a[0]); }},
-      {"delete-databank", {{"DB"}}, "deletes DB, or marks it deleted (Unreal delete = YES)",
+      {"delete-databank",
+       {{"DB"}},
+       "deletes DB, or marks it deleted (Unreal delete = YES)",
        [](const Words& a, std::ostream&) { Data::DeleteDatabank(a[0]); }},
-      {"next-numbered-file", {{"FOLDER"}}, "the first free numbered file name in FOLDER",
+      {"next-numbered-file",
+       {{"FOLDER"}},
+       "the first free numbered file name in FOLDER",
        [](const Words& a, std::ostream& out) {
          std::string folder = a[0];
          PrintValue(out, Data::NextNumberedFileName(folder));
        }},
-      {"write-log", {{"LOG"}, {"MESSAGE"}}, "appends MESSAGE to the log LOG",
+      {"write-log",
+       {{"LOG"}, {"MESSAGE"}},
+       "appends MESSAGE to the log LOG",
        [](const Words& a, std::ostream&) { Logs::WriteLog(a[0], a[1]); }},
-      {"trim-line-breaks", {{"TEXT"}}, "TEXT without one outer CR LF at each end and outer blanks",
+      {"trim-line-breaks",
+       {{"TEXT"}},
+       "TEXT without one outer CR LF at each end and outer blanks",
        [](const Words& a, std::ostream& out) {
          std::string text = a[0];
          PrintValue(out, File::TrimLineBreaks(text));
        }},
-      {"cfp-read", {{"PATH"}}, "the top entry of a command-flow queue, exactly as read",
+      {"cfp-read",
+       {{"PATH"}},
+       "the top entry of a command-flow queue, exactly as read",
        [](const Words& a, std::ostream& out) {
          std::string path = a[0];
          std::string text = File::ReadTopEntry(path);
          out.write(text.data(), static_cast<std::streamsize>(text.size()));
        }},
-      {"cfp-write", {{"PATH"}, {"TEXT"}}, "appends an entry with TEXT to the queue",
+      {"cfp-write",
+       {{"PATH"}, {"TEXT"}},
+       "appends an entry with TEXT to the queue",
        [](const Words& a, std::ostream&) {
          std::string path = a[0];
          File::WriteEntry(path, a[1]);
        }},
-      {"cfp-delete", {{"PATH"}}, "removes the top entry of the queue",
+      {"cfp-delete",
+       {{"PATH"}},
+       "removes the top entry of the queue",
        [](const Words& a, std::ostream&) {
          std::string path = a[0];
          File::DeleteTopEntry(path);
        }},
-      {"prefix-source", {{"SOURCE"}, {"TEXT"}}, "TEXT with its source line in front",
+      {"prefix-source",
+       {{"SOURCE"}, {"TEXT"}},
+       "TEXT with its source line in front",
        [](const Words& a, std::ostream& out) {
          std::string source = a[0];
          PrintValue(out, File::PrefixSource(source, a[1]));
        }},
-      {"split-source", {{"TEXT"}}, "the source of TEXT, a line end, then the rest",
+      {"split-source",
+       {{"TEXT"}},
+       "the source of TEXT, a line end, then the rest",
        [](const Words& a, std::ostream& out) {
          File::SourceSetting setting = File::SplitSource(a[0]);
          PrintValue(out, setting.SourceId + "\n" + setting.Body);
        }},
-      {"init-status", {}, "locates the STATUS databank and runs the upkeep check",
+      {"init-status",
+       {},
+       "locates the STATUS databank and runs the upkeep check",
        [](const Words&, std::ostream&) { STATUS::InitStatus(); }},
-      {"register", {{"APP"}}, "registers APP as running (this program's path)",
+      {"register",
+       {{"APP"}},
+       "registers APP as running (this program's path)",
        [](const Words& a, std::ostream&) { STATUS::RegisterApplication(a[0]); }},
-      {"unregister", {{"APP"}}, "registers APP as no longer running",
+      {"unregister",
+       {{"APP"}},
+       "registers APP as no longer running",
        [](const Words& a, std::ostream&) { STATUS::UnregisterApplication(a[0]); }},
-      {"register-info", {{"APP"}, {"ITEM"}, {"VALUE"}}, "stores an item of information about APP",
+      {"register-info",
+       {{"APP"}, {"ITEM"}, {"VALUE"}},
+       "stores an item of information about APP",
        [](const Words& a, std::ostream&) { STATUS::RegisterAdditionalInformation(a[0], a[1], a[2]); }},
-      {"info", {{"APP"}, {"ITEM"}}, "an item of information about APP",
-       [](const Words& a, std::ostream& out) { PrintValue(out, STATUS::RetrieveAdditionalInformation(a[0], a[1])); }},
-      {"is-running", {{"APP"}}, "True or False",
-       [](const Words& a, std::ostream& out) { PrintValue(out, STATUS::IsRunning(a[0]) ? "True" : "False"); }},
-      {"is-installed", {{"APP"}}, "True or False",
-       [](const Words& a, std::ostream& out) { PrintValue(out, STATUS::IsInstalled(a[0]) ? "True" : "False"); }},
-      {"run", {{"APP"}, {"STYLE", true}}, "starts APP from its path entry",
+      {"info",
+       {{"APP"}, {"ITEM"}},
+       "an item of information about APP",
+       [](const Words& a, std::ostream& out) {
+         PrintValue(out, STATUS::RetrieveAdditionalInformation(a[0], a[1]));
+       }},
+      {"is-running",
+       {{"APP"}},
+       "True or False",
+       [](const Words& a, std::ostream& out) {
+         PrintValue(out, STATUS::IsRunning(a[0]) ? "True" : "False");
+       }},
+      {"is-installed",
+       {{"APP"}},
+       "True or False",
+       [](const Words& a, std::ostream& out) {
+         PrintValue(out, STATUS::IsInstalled(a[0]) ? "True" : "False");
+       }},
+      {"run",
+       {{"APP"}, {"STYLE", true}},
+       "starts APP from its path entry",
        [](const Words& a, std::ostream&) { STATUS::RunApplication(a[0], std::stoi(a[1])); }},
-      {"ensure-running", {{"APP"}, {"STYLE", true}}, "starts APP unless it runs, and waits until it registers",
+      {"ensure-running",
+       {{"APP"}, {"STYLE", true}},
+       "starts APP unless it runs, and waits until it registers",
        [](const Words& a, std::ostream&) { STATUS::EnsureRunning(a[0], std::stoi(a[1])); }},
-      {"local-id", {}, "the local ID of the STATUS databank",
+      {"local-id",
+       {},
+       "the local ID of the STATUS databank",
        [](const Words&, std::ostream& out) { PrintValue(out, STATUS::RetrieveLocalID()); }},
-      {"pulse", {}, "the family's pulse value",
+      {"pulse",
+       {},
+       "the family's pulse value",
        [](const Words&, std::ostream& out) { PrintValue(out, std::to_string(STATUS::RetrievePulse())); }},
-      {"run-time", {{"APP"}}, "the time APP last registered",
+      {"run-time",
+       {{"APP"}},
+       "the time APP last registered",
        [](const Words& a, std::ostream& out) { PrintValue(out, STATUS::DetermineRunTime(a[0])); }},
-      {"run-date", {{"APP"}}, "the date APP last registered",
+      {"run-date",
+       {{"APP"}},
+       "the date APP last registered",
        [](const Words& a, std::ostream& out) { PrintValue(out, STATUS::DetermineRunDate(a[0])); }},
-      {"run-path", {{"APP"}}, "the program file APP registered",
+      {"run-path",
+       {{"APP"}},
+       "the program file APP registered",
        [](const Words& a, std::ostream& out) { PrintValue(out, STATUS::DetermineRunPath(a[0])); }},
-      {"clear-caches", {}, "empties every cache of the store",
+      {"clear-caches",
+       {},
+       "empties every cache of the store",
        [](const Words&, std::ostream&) { Data::ClearCaches(); }},
-      {"forget", {{"NAME"}}, "drops the cached rows of a key or databank",
+      {"forget",
+       {{"NAME"}},
+       "drops the cached rows of a key or databank",
        [](const Words& a, std::ostream&) { Data::ForgetCachedEntries(a[0]); }},
   };
 }

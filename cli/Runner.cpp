@@ -1,7 +1,6 @@
 #include "cli/Runner.h"
 
 #include <CLI/CLI.hpp>
-
 #include <istream>
 #include <sstream>
 

@@ -15,14 +15,16 @@ constexpr size_t kLineIndexes = 8;
 LineIndex& IndexFor(const std::string& path, const platform::Stamp& stamp) {
   StoreState& state = State();
   std::vector<LineIndex>& indexes = state.line_indexes;
-  auto found = std::find_if(indexes.begin(), indexes.end(), [&](const LineIndex& index) { return index.path == path; });
+  auto found = std::find_if(indexes.begin(), indexes.end(),
+                            [&](const LineIndex& index) { return index.path == path; });
   if (found == indexes.end()) {
     if (indexes.size() < kLineIndexes) {
       indexes.emplace_back();
       found = indexes.end() - 1;
     } else {
-      found = std::min_element(indexes.begin(), indexes.end(),
-                               [](const LineIndex& a, const LineIndex& b) { return a.last_use < b.last_use; });
+      found = std::min_element(indexes.begin(), indexes.end(), [](const LineIndex& a, const LineIndex& b) {
+        return a.last_use < b.last_use;
+      });
     }
     *found = LineIndex{path, stamp, {}, false, 0, 0};
   } else if (!(found->stamp == stamp)) {
@@ -71,8 +73,8 @@ Entry QueryByLineNumber(const std::string& databank, long line_number) {
     const LineRow* hit = state.caches.line.Find(
         *stamp, [&](const LineRow& row) { return row.name == databank && row.line == line_number; });
     if (hit != nullptr) {
-      LogIo("Database " + databank + " Query by linenumber [" + std::to_string(line_number) + "] ==>> DeCached [" +
-            hit->entry.key + " = " + hit->entry.value + "]");
+      LogIo("Database " + databank + " Query by linenumber [" + std::to_string(line_number) +
+            "] ==>> DeCached [" + hit->entry.key + " = " + hit->entry.value + "]");
       return hit->entry;
     }
   }
@@ -90,7 +92,8 @@ Entry QueryByLineNumber(const std::string& databank, long line_number) {
       number = known - 1;
     }
     std::string line;
-    for (int64_t offset = file.Offset(); number < line_number && file.ReadLine(line); offset = file.Offset()) {
+    for (int64_t offset = file.Offset(); number < line_number && file.ReadLine(line);
+         offset = file.Offset()) {
       ++number;
       if (number > static_cast<long>(index.starts.size())) index.starts.push_back(offset);
       if (number == line_number && line.find('=') != std::string::npos) {
@@ -116,7 +119,8 @@ long CountLines(const std::string& databank) {
   if (platform::FileLength(path) == 0) return 0;
   std::optional<platform::Stamp> stamp = platform::StampOf(path);
   if (!state.CachesOff && stamp) {
-    const CountRow* hit = state.caches.count.Find(*stamp, [&](const CountRow& row) { return row.name == databank; });
+    const CountRow* hit =
+        state.caches.count.Find(*stamp, [&](const CountRow& row) { return row.name == databank; });
     if (hit != nullptr) return hit->count;
   }
   platform::TextFile file(path, platform::TextFile::Mode::kRead);

@@ -19,9 +19,8 @@ std::string ResolveDatabank(const std::string& name) {
   StoreState& state = State();
   if (!state.CachesOff && name == state.LastDatabankName) return state.LastDatabankPath;
   if (state.tempdir.empty() && !state.Initialising) InitDatabankAccess();
-  std::string path = !state.runpath.empty() && name.find(':') == std::string::npos
-                         ? state.runpath + "\\" + name
-                         : name;
+  std::string path =
+      !state.runpath.empty() && name.find(':') == std::string::npos ? state.runpath + "\\" + name : name;
   if (!path.empty() && path[0] == '\\') path = state.tempdir + path;
   if (!state.CachesOff) state.LastDatabankName = name;
   state.LastDatabankPath = path;

@@ -46,7 +46,9 @@ std::string Query(const std::string& databank, const std::string& key) {
   }
   if (!state.CachesOff) {
     std::optional<platform::Stamp> stamp = platform::StampOf(path);
-    auto match = [&](const KeyRow& row) { return Trim(row.path) == Trim(path) && Trim(row.key) == Trim(key); };
+    auto match = [&](const KeyRow& row) {
+      return Trim(row.path) == Trim(path) && Trim(row.key) == Trim(key);
+    };
     const KeyRow* hit = nullptr;
     const char* source = nullptr;
     if (stamp && !state.WriteCacheOff && (hit = state.caches.write.Find(*stamp, match))) {
@@ -65,7 +67,8 @@ std::string Query(const std::string& databank, const std::string& key) {
   if (found.value && found.value->empty()) RemoveEntry(databank, key);
   std::string result = found.value.value_or("");
   if (!state.CachesOff)
-    state.caches.read.Fill({Trim(ResolveDatabank(databank)), platform::StampOf(path), Trim(key), Trim(result)});
+    state.caches.read.Fill(
+        {Trim(ResolveDatabank(databank)), platform::StampOf(path), Trim(key), Trim(result)});
   LogIo(shown + " serial " + SerialText(found.serial) + " Query [" + Trim(key) + "] ==>> [" + result + "]");
   return result;
 }

@@ -33,8 +33,8 @@ std::string FindEntry(const std::string& databank, const std::string& text) {
   int serial = ScanEntries(ResolveDatabank(databank), [&](const std::string& key, const std::string& value) {
     if (Occurs(value, wanted)) result = platform::Trim(key);
   });
-  LogIo("Database " + databank + " serial " + SerialText(serial) + " FindEntry [" + text + "] ==>> [" + result +
-        "]");
+  LogIo("Database " + databank + " serial " + SerialText(serial) + " FindEntry [" + text + "] ==>> [" +
+        result + "]");
   return result;
 }
 

@@ -1,7 +1,7 @@
 #include "databank/Matching.h"
 #include "databank/State.h"
-#include "platform/Rewrite.h"
 #include "platform/Files.h"
+#include "platform/Rewrite.h"
 #include "platform/Text.h"
 
 namespace Data {
@@ -18,12 +18,14 @@ void FillSerial(const std::string& databank, const std::string& prefix, long num
 // The number of the list serial (1 to last) that holds `value`, or 0. The
 // key that FindSerial gives counts only when it is one of the list's own
 // serials; otherwise the list is asked element by element.
-long ListPosition(const std::string& databank, const std::string& prefix, const std::string& value, long last) {
+long ListPosition(const std::string& databank, const std::string& prefix, const std::string& value,
+                  long last) {
   std::string key = FindSerial(databank, prefix, value);
   for (long n = 1; n <= last; ++n)
     if (platform::EqualsIgnoringCase(key, SerialKey(prefix, n))) return n;
   for (long n = 1; n <= last; ++n)
-    if (platform::EqualsIgnoringCase(platform::Trim(Query(databank, SerialKey(prefix, n))), platform::Trim(value)))
+    if (platform::EqualsIgnoringCase(platform::Trim(Query(databank, SerialKey(prefix, n))),
+                                     platform::Trim(value)))
       return n;
   return 0;
 }
@@ -84,10 +86,14 @@ void RemoveAllSerials(const std::string& databank, const std::string& prefix) {
     return;
   }
   std::string wanted = platform::Trim(prefix);
-  platform::RewriteSerials serials = platform::RewriteThroughSwap(path, swap, [&](const std::string& line) {
-    return line.find('=') == std::string::npos || !Occurs(KeyOfLine(line), wanted);
-  }, "");
-  LogIo("Database " + databank + " serial " + SerialText(serials.rewritten) + " RemoveAllSerials [" + prefix + "]");
+  platform::RewriteSerials serials = platform::RewriteThroughSwap(
+      path, swap,
+      [&](const std::string& line) {
+        return line.find('=') == std::string::npos || !Occurs(KeyOfLine(line), wanted);
+      },
+      "");
+  LogIo("Database " + databank + " serial " + SerialText(serials.rewritten) + " RemoveAllSerials [" + prefix +
+        "]");
   LogIo("Swap serial " + SerialText(serials.swap) + " RemoveAllSerials");
 }
 
@@ -97,8 +103,8 @@ void SimpleAddSerial(const std::string& databank, const std::string& prefix, con
   std::string key = SerialKey(platform::Trim(prefix), number);
   RemoveEntry(databank, key);
   int serial = platform::AppendText(path, key + "=" + value + "\r\n");
-  LogIo("Database " + databank + " serial " + SerialText(serial) + " SimpleAddSerial [" + prefix + "], [" + value +
-        "]");
+  LogIo("Database " + databank + " serial " + SerialText(serial) + " SimpleAddSerial [" + prefix + "], [" +
+        value + "]");
 }
 
 long SerialNumberOfKey(const std::string& key) {

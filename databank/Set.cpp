@@ -1,8 +1,8 @@
 #include <optional>
 
 #include "databank/State.h"
-#include "platform/Rewrite.h"
 #include "platform/Files.h"
+#include "platform/Rewrite.h"
 #include "platform/Text.h"
 
 namespace Data {
@@ -78,8 +78,7 @@ void Set(const std::string& databank, const std::string& key, std::string& value
         return;
       }
     }
-    std::optional<StoredLine> stored =
-        platform::FileExists(path) ? FindStoredLine(path, key) : std::nullopt;
+    std::optional<StoredLine> stored = platform::FileExists(path) ? FindStoredLine(path, key) : std::nullopt;
     if (!stored) {
       methods += "Appending. ";
       platform::AppendText(path, key + "=" + value + "\r\n");
@@ -108,12 +107,15 @@ void Set(const std::string& databank, const std::string& key, std::string& value
     std::string wanted = Trim(key);
     std::string tail = value.empty() ? "" : wanted + "=" + Trim(value) + "\r\n";
     if (platform::FileExists(path)) {
-      platform::RewriteSerials serials = platform::RewriteThroughSwap(path, swap, [&](const std::string& line) {
-        std::string trimmed = Trim(line);
-        if (line.find('=') != std::string::npos && platform::EqualsIgnoringCase(KeyOfLine(line), wanted))
-          return false;
-        return !trimmed.empty() && trimmed.front() != '=' && trimmed.back() != '=';
-      }, tail);
+      platform::RewriteSerials serials = platform::RewriteThroughSwap(
+          path, swap,
+          [&](const std::string& line) {
+            std::string trimmed = Trim(line);
+            if (line.find('=') != std::string::npos && platform::EqualsIgnoringCase(KeyOfLine(line), wanted))
+              return false;
+            return !trimmed.empty() && trimmed.front() != '=' && trimmed.back() != '=';
+          },
+          tail);
       databank_serial = serials.rewritten;
       swap_serial = serials.swap;
     } else if (!tail.empty()) {
@@ -125,8 +127,8 @@ void Set(const std::string& databank, const std::string& key, std::string& value
     std::optional<platform::Stamp> stamp = platform::StampOf(path);
     if (stamp) state.caches.write.Fill({Trim(ResolveDatabank(databank)), stamp, key, value});
   }
-  LogIo("Database " + databank + " serial " + SerialText(databank_serial) + " Set [" + key + "], [" +
-        value + "]");
+  LogIo("Database " + databank + " serial " + SerialText(databank_serial) + " Set [" + key + "], [" + value +
+        "]");
   LogIo(" Methods: " + methods);
   LogIo(" Swap serial " + SerialText(swap_serial) + " Set");
   LogIo(" Bytes inscribed " + (inscribed ? std::to_string(*inscribed) : std::string()));

@@ -43,8 +43,8 @@ std::string KeepStaleSwap(const std::string& swap) {
 }  // namespace
 
 std::string AllocateSwap(const std::string& databank) {
-  std::string swap = State().tempdir + "\\DSP." + FolderPiece(databank) + "." +
-                     platform::ListedName(databank) + ".TMP";
+  std::string swap =
+      State().tempdir + "\\DSP." + FolderPiece(databank) + "." + platform::ListedName(databank) + ".TMP";
   bool conflict_seen = false;
   double conflict_start = 0;
   double last_message = 0;

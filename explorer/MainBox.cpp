@@ -193,7 +193,8 @@ void ReSaveSorted() {
   const aWindow::Window* found = nullptr;
   for (int slot = 1; slot <= state.slot_index && found == nullptr; ++slot) {
     const aWindow::Window* window = state.window_slots[slot].get();
-    if (window != nullptr && window->view != nullptr && explorer::CaptionNames(window->view->Caption(), state.ActiveDataBank))
+    if (window != nullptr && window->view != nullptr &&
+        explorer::CaptionNames(window->view->Caption(), state.ActiveDataBank))
       found = window;
   }
   if (found == nullptr) {

@@ -3,9 +3,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMdiSubWindow>
 #include <cstdlib>
 
 #include "explorer/BrowserWindow.h"
@@ -44,7 +44,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), area_(new QMdiAre
       {MainBox::LoadAs::kAssociated, {"mFormatExternal", "Associated"}},
   };
   for (const auto& [choice, names] : items) {
-    QAction* item = AddAction(format, names.first, names.second, [choice = choice] { MainBox::ChooseLoadAs(choice); });
+    QAction* item =
+        AddAction(format, names.first, names.second, [choice = choice] { MainBox::ChooseLoadAs(choice); });
     item->setCheckable(true);
     group->addAction(item);
     load_as_[choice] = item;
@@ -67,7 +68,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), area_(new QMdiAre
   since_events_.start();
 }
 
-QAction* MainWindow::AddAction(QMenu* menu, const char* name, const char* caption, std::function<void()> command) {
+QAction* MainWindow::AddAction(QMenu* menu, const char* name, const char* caption,
+                               std::function<void()> command) {
   QAction* item = menu != nullptr ? menu->addAction(caption) : menuBar()->addAction(caption);
   item->setObjectName(name);
   if (command) connect(item, &QAction::triggered, this, [this, command] { RunCommand(command); });
@@ -79,8 +81,8 @@ QAction* MainWindow::action(const QString& object_name) const { return findChild
 void MainWindow::StartUp() {
   platform::InstallProcessEventsHook([this] { ProcessPendingEvents(); });
   platform::InstallMessageBoxHook([this](const platform::MessageBoxRequest& request) {
-    QMessageBox box(request.warning ? QMessageBox::Warning : QMessageBox::NoIcon, explorer::ToQt(request.title),
-                    explorer::ToQt(request.text), QMessageBox::Ok, this);
+    QMessageBox box(request.warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    explorer::ToQt(request.title), explorer::ToQt(request.text), QMessageBox::Ok, this);
     box.exec();
   });
   MainBox::StartUp(*this);
@@ -98,9 +100,10 @@ void MainWindow::RunCommand(const std::function<void()>& command) {
 explorer::BrowserView* MainWindow::CreateBrowserWindow(std::shared_ptr<aWindow::Window> window) {
   auto* browser = new BrowserWindow(std::move(window), area_);
   area_->addSubWindow(browser);
-  connect(browser, &BrowserWindow::followRequested, this, [this](BrowserWindow* from, const std::string& text) {
-    RunCommand([from, text] { aWindow::Follow(from->window(), text); });
-  });
+  connect(browser, &BrowserWindow::followRequested, this,
+          [this](BrowserWindow* from, const std::string& text) {
+            RunCommand([from, text] { aWindow::Follow(from->window(), text); });
+          });
   return browser;
 }
 

@@ -9,7 +9,8 @@ QString ToQt(const std::string& text) {
   QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
   if (!utf8.hasError()) return decoded;
   QStringDecoder windows1252("windows-1252");
-  if (windows1252.isValid()) return windows1252(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  if (windows1252.isValid())
+    return windows1252(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 

@@ -9,7 +9,7 @@ namespace aWindow {
 
 struct Window {
   explorer::BrowserView* view = nullptr;  // none once the window system closed it
-  std::string Tag;                         // the path shown, once the list is filled
+  std::string Tag;                        // the path shown, once the list is filled
 };
 
 // The window became the active one: its path becomes the active databank.

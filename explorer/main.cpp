@@ -37,9 +37,10 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription("Vesk, the explorer for the databanks of the NUVIK family");
   parser.addHelpOption();
-  QCommandLineOption open_option("open", "Open the databank NAME (as named in C:\\FileLoc, or a path) at start.",
-                                 "NAME");
-  QCommandLineOption screenshot_option("screenshot", "Render the main window to the PNG file FILE and exit.", "FILE");
+  QCommandLineOption open_option(
+      "open", "Open the databank NAME (as named in C:\\FileLoc, or a path) at start.", "NAME");
+  QCommandLineOption screenshot_option("screenshot", "Render the main window to the PNG file FILE and exit.",
+                                       "FILE");
   parser.addOption(open_option);
   parser.addOption(screenshot_option);
   parser.process(application);

@@ -23,8 +23,9 @@ SourceSetting SplitSource(const std::string& text) {
     long b = line_break == std::string::npos ? 0 : static_cast<long>(line_break) + 1;
     long length = b - e - 1;
     if (length < 0)
-      throw platform::Error("SplitSource", "",
-                            "invalid argument: the source line has no line break, or its \"=\" stands after it");
+      throw platform::Error(
+          "SplitSource", "",
+          "invalid argument: the source line has no line break, or its \"=\" stands after it");
     setting.SourceId = platform::Trim(text.substr(static_cast<size_t>(e), static_cast<size_t>(length)));
     std::string body = platform::Trim(text.substr(static_cast<size_t>(b) + 1));
     if (platform::StartsWith(body, "\r\n")) body.erase(0, 2);

@@ -23,8 +23,8 @@ class SystemClock final : public Clock {
     moment.hour = local.tm_hour;
     moment.minute = local.tm_min;
     moment.second = local.tm_sec;
-    double since_midnight = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-                            static_cast<double>(now.tv_nsec) / 1e9;
+    double since_midnight =
+        local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(now.tv_nsec) / 1e9;
     moment.seconds_since_midnight = static_cast<float>(since_midnight);
     return moment;
   }

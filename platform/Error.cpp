@@ -7,8 +7,7 @@ namespace platform {
 
 namespace {
 
-std::string Compose(const std::string& operation, const std::string& path,
-                    const std::string& reason) {
+std::string Compose(const std::string& operation, const std::string& path, const std::string& reason) {
   std::string text = operation + ": " + reason;
   if (!path.empty()) text += ": " + path;
   return text;

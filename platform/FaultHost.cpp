@@ -15,10 +15,9 @@ void FaultHost::FailFrom(Operation operation, int nth, int error, std::string pa
 void FaultHost::Heal() { faults_.clear(); }
 
 int FaultHost::OpensOf(const std::string& path_part) const {
-  return static_cast<int>(std::count_if(opened_paths_.begin(), opened_paths_.end(),
-                                        [&](const std::string& path) {
-                                          return path.find(path_part) != std::string::npos;
-                                        }));
+  return static_cast<int>(
+      std::count_if(opened_paths_.begin(), opened_paths_.end(),
+                    [&](const std::string& path) { return path.find(path_part) != std::string::npos; }));
 }
 
 int FaultHost::Injected(Operation operation, const std::string& path) {

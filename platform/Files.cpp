@@ -87,8 +87,8 @@ std::string ModifiedText(const std::string& path) {
   Check(CurrentHost().Stat(ToHost(path), &info), "stat", path);
   tm local;
   localtime_r(&info.st_mtim.tv_sec, &local);
-  return DefaultDateTimeText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                             local.tm_sec);
+  return DefaultDateTimeText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                             local.tm_min, local.tm_sec);
 }
 
 int64_t FileLength(const std::string& path) {

@@ -143,8 +143,8 @@ std::string ToWindows(const std::string& host_path) {
       best_drive = drive;
     }
   }
-  std::string rest = best_drive != 0 ? host_path.substr(best_folder == "/" ? 0 : best_folder.size())
-                                     : host_path;
+  std::string rest =
+      best_drive != 0 ? host_path.substr(best_folder == "/" ? 0 : best_folder.size()) : host_path;
   std::replace(rest.begin(), rest.end(), '/', '\\');
   std::string windows(1, best_drive != 0 ? best_drive : 'Z');
   windows += ':';

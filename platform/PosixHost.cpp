@@ -35,16 +35,12 @@ class Posix final : public Host {
   }
   int Sync(int fd) override { return Result(::fsync(fd)); }
   int Close(int fd) override { return Result(::close(fd)); }
-  int Stat(const std::string& path, struct stat* info) override {
-    return Result(::stat(path.c_str(), info));
-  }
+  int Stat(const std::string& path, struct stat* info) override { return Result(::stat(path.c_str(), info)); }
   int Rename(const std::string& from, const std::string& to) override {
     return Result(::rename(from.c_str(), to.c_str()));
   }
   int Remove(const std::string& path) override { return Result(::unlink(path.c_str())); }
-  int MakeFolder(const std::string& path) override {
-    return Result(::mkdir(path.c_str(), 0777));
-  }
+  int MakeFolder(const std::string& path) override { return Result(::mkdir(path.c_str(), 0777)); }
   int List(const std::string& folder, std::vector<std::string>* names) override {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return -errno;

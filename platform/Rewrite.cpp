@@ -28,8 +28,8 @@ void Restore(const std::string& swap, const std::string& path) {
 }  // namespace
 
 RewriteSerials RewriteThroughSwap(const std::string& path, const std::string& swap,
-                                  const std::function<bool(const std::string&)>& keep, const std::string& tail,
-                                  OpenOrder order) {
+                                  const std::function<bool(const std::string&)>& keep,
+                                  const std::string& tail, OpenOrder order) {
   MoveFile(path, swap);
   RewriteSerials serials;
   try {

@@ -20,8 +20,8 @@ enum class OpenOrder { kNewFileFirst, kSwapFirst };
 // step after the move fails, the old content is put back at `path` and the
 // swap file is gone before the error goes on to the caller.
 RewriteSerials RewriteThroughSwap(const std::string& path, const std::string& swap,
-                                  const std::function<bool(const std::string&)>& keep, const std::string& tail,
-                                  OpenOrder order = OpenOrder::kNewFileFirst);
+                                  const std::function<bool(const std::string&)>& keep,
+                                  const std::string& tail, OpenOrder order = OpenOrder::kNewFileFirst);
 
 // Appends `text` to the file at `path`, created when absent. A last line that
 // lacks its line end is ended first, so the text never joins it. Returns the

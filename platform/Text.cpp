@@ -104,7 +104,8 @@ std::string FractionText(float seconds_since_midnight) {
   if (digits.size() > keep) {
     // Round the digits after `keep` to nearest, ties to even.
     std::string rest = digits.substr(keep);
-    bool above_half = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+    bool above_half =
+        rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
     bool tie = rest[0] == '5' && !above_half;
     digits.resize(keep);
     bool round_up = above_half || (tie && (digits.back() - '0') % 2 == 1);

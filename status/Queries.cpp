@@ -54,8 +54,9 @@ long RetrievePulse() {
   Log("Retrieved NUVIK Pulse as [" + SignedNumberText(number) + "]");
   double rounded = platform::RoundHalfEven(number);
   if (rounded > std::numeric_limits<int32_t>::max() || rounded < std::numeric_limits<int32_t>::min())
-    throw platform::Error("RetrievePulse", Databank(),
-                          "overflow: the Pulse value " + platform::Trim(stored) + " is beyond the 32-bit range");
+    throw platform::Error(
+        "RetrievePulse", Databank(),
+        "overflow: the Pulse value " + platform::Trim(stored) + " is beyond the 32-bit range");
   return static_cast<long>(rounded);
 }
 
@@ -86,6 +87,8 @@ std::string DetermineRunDate(const std::string& application) {
   return Determine(application, " last login date", "run date");
 }
 
-std::string DetermineRunPath(const std::string& application) { return Determine(application, " path", "run path"); }
+std::string DetermineRunPath(const std::string& application) {
+  return Determine(application, " path", "run path");
+}
 
 }  // namespace STATUS

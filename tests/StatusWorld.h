@@ -20,7 +20,8 @@ class StatusWorld : public StoreWorld {
     WriteFile("C:\\FileLoc", "Temporary path=C:\\Temp\r\nSTATUS=C:\\Shared\\STATUS\r\n");
     MakeFolder("C:\\Shared");
     Logs::RotateStatusLog(false);
-    platform::InstallMessageBoxHook([this](const platform::MessageBoxRequest& request) { boxes_.push_back(request); });
+    platform::InstallMessageBoxHook(
+        [this](const platform::MessageBoxRequest& request) { boxes_.push_back(request); });
     platform::InstallProcessEventsHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
   }
   void TearDown() override {

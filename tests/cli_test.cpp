@@ -40,8 +40,7 @@ TEST_F(Nuvik, ShellQuotingKeepsBlanksAndJoinsNeighbours) {
                              "set C:\\db '  key ' \"-5\"\n"
                              "query C:\\db key\n");
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out,
-            "C:\\My Data\\bank\nC:\\abc d\nC:\\Prog\\\nC:\\back\\\\slash\n-5\n-5\n");
+  EXPECT_EQ(result.out, "C:\\My Data\\bank\nC:\\abc d\nC:\\Prog\\\nC:\\back\\\\slash\n-5\n-5\n");
 }
 
 TEST_F(Nuvik, ErrorClassesAndExitStatuses) {
@@ -56,7 +55,9 @@ TEST_F(Nuvik, ErrorClassesAndExitStatuses) {
       {{"--bogus", "query"}, 2, "nuvik: unknown option --bogus"},
       {{}, 2, ""},
       {{"query", "C:\\missing\\folder\\"}, 2, "nuvik: query: "},
-      {{"set", "C:\\no such folder\\db", "k", "v"}, 1, "nuvik: set: open: path not found: C:\\no such folder\\db"},
+      {{"set", "C:\\no such folder\\db", "k", "v"},
+       1,
+       "nuvik: set: open: path not found: C:\\no such folder\\db"},
       {{"query", "C:\\db", "k"}, 0, ""},
       {{"query", "--", "C:\\db", "-k"}, 0, ""},
   };
@@ -75,7 +76,8 @@ TEST_F(Nuvik, FailingShellLineDoesNotStopTheNext) {
                              "resolve C:\\still\n");
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.out, "C:\\ok\nC:\\still\n");
-  EXPECT_NE(result.err.find("nuvik: line 1: set: open: path not found: C:\\no folder\\db\n"), std::string::npos)
+  EXPECT_NE(result.err.find("nuvik: line 1: set: open: path not found: C:\\no folder\\db\n"),
+            std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find("nuvik: line 3: query: KEY is required"), std::string::npos) << result.err;
   EXPECT_EQ(Run({"shell"}, "set 'C:\\no folder\\db' k v\nresolve x\n").status, 1);
@@ -115,7 +117,8 @@ TEST_F(Nuvik, StoreCommandsEndToEnd) {
 
 TEST_F(Nuvik, LineSearchSerialAndFlagCommandsEndToEnd) {
   WriteFile("C:\\FileLoc", "Temporary path=C:\\Temp\r\n");
-  WriteFile("C:\\Data\\bank", "zeta = 1\r\nAlpha = C:\\x\r\n = skipped\r\nbeta=2\r\nstop here\r\nafter=3\r\n");
+  WriteFile("C:\\Data\\bank",
+            "zeta = 1\r\nAlpha = C:\\x\r\n = skipped\r\nbeta=2\r\nstop here\r\nafter=3\r\n");
   ProgramResult result = Run({"shell"},
                              "line C:\\Data\\bank 2\n"
                              "line C:\\Data\\bank 5\n"
@@ -156,7 +159,8 @@ TEST_F(Nuvik, CommandFlowCommandsEndToEnd) {
   EXPECT_EQ(Run({"--log", "cfp-delete", "C:\\Queue\\orders.pof"}).status, 0);
   EXPECT_EQ(Run({"cfp-read", "C:\\Queue\\orders.pof"}).out, "second order\r\n");
   EXPECT_EQ(ReadFile("C:\\Queue\\orders.pof").substr(0, 28), "--- Entry by CFP Default on ");
-  EXPECT_NE(ReadFile("C:\\Prog\\CFP_use.log").find("| Deleted top entry from C:\\Queue\\orders.pof, 1, swap C:\\Temp\\CFP."),
+  EXPECT_NE(ReadFile("C:\\Prog\\CFP_use.log")
+                .find("| Deleted top entry from C:\\Queue\\orders.pof, 1, swap C:\\Temp\\CFP."),
             std::string::npos);
   ProgramResult missing = Run({"cfp-read", "C:\\Queue\\missing.pof"});
   EXPECT_EQ(missing.status, 1);
@@ -183,8 +187,9 @@ TEST_F(Nuvik, StatusAndSourceCommandsEndToEnd) {
                              "split-source RUN\n"
                              "run Missing 1\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "True\nFalse\nTrue\nA. Person\n10.0.0.9\n2\nC:\\Prog\\nuvik.EXE\n"
-                        "SET SOURCE = 10.0.0.9\r\nRUN\n10.0.0.9\nRUN\n");
+  EXPECT_EQ(result.out,
+            "True\nFalse\nTrue\nA. Person\n10.0.0.9\n2\nC:\\Prog\\nuvik.EXE\n"
+            "SET SOURCE = 10.0.0.9\r\nRUN\n10.0.0.9\nRUN\n");
   EXPECT_NE(result.err.find("nuvik: line 14: run: start: "), std::string::npos) << result.err;
   std::vector<std::string> log = LogMessages("C:\\Prog\\STATUS.log");
   EXPECT_NE(std::find(log.begin(), log.end(), "Retrieved NUVIK Pulse as [ 2.5]"), log.end());

@@ -18,8 +18,9 @@ TEST_F(FlagsTest, ExistingDatabankWithoutEitherKeyGetsBothAppended) {
   WriteFile("C:\\db", "A=1\r\n");
   Data::AddTdsRecord("C:\\db");
   std::string content = ReadFile("C:\\db");
-  EXPECT_TRUE(std::regex_match(content, std::regex("A=1\r\nTDS=\\d{1,2}/\\d{1,2}/\\d{4} \\d{1,2}:\\d\\d:\\d\\d [AP]M\r\n"
-                                                   "INTERNAL FLAG=EXISTS!\r\n")))
+  EXPECT_TRUE(std::regex_match(
+      content, std::regex("A=1\r\nTDS=\\d{1,2}/\\d{1,2}/\\d{4} \\d{1,2}:\\d\\d:\\d\\d [AP]M\r\n"
+                          "INTERNAL FLAG=EXISTS!\r\n")))
       << content;
 }
 

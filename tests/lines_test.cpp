@@ -25,9 +25,7 @@ TEST_F(LinesTest, FourLineExampleWithItsEmptyThirdLine) {
   EXPECT_EQ(Data::CountLines("C:\\db"), 4);
   EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 0);
   std::vector<std::string> listed;
-  Data::ListDataStorage("C:\\db", [&](const std::string& item) {
-    listed.push_back(item);
-  });
+  Data::ListDataStorage("C:\\db", [&](const std::string& item) { listed.push_back(item); });
   EXPECT_EQ(listed, (std::vector<std::string>{"a = 1", "b = 2"}));
 }
 
@@ -39,9 +37,7 @@ TEST_F(LinesTest, EqualsSignAloneAndEmptyKeysAndOddLineNumbers) {
   EXPECT_EQ(Data::QueryByLineNumber("C:\\db", -7), (Entry{}));
   EXPECT_EQ(Data::State().caches.count.rows[1].count, 3);
   std::vector<std::string> listed;
-  Data::ListDataStorage("C:\\db", [&](const std::string& item) {
-    listed.push_back(item);
-  });
+  Data::ListDataStorage("C:\\db", [&](const std::string& item) { listed.push_back(item); });
   EXPECT_TRUE(listed.empty());  // line 1 skipped, line 2 ends the listing
 }
 
@@ -95,7 +91,8 @@ TEST_F(LinesTest, ListingAChangedFileReturnsTheNewLines) {
 
 TEST_F(LinesTest, ListingReadsTheFileAboutOnce) {
   std::string content;
-  for (int i = 1; i <= 2000; ++i) content += "Key" + std::to_string(i) + " = " + std::string(40, 'v') + "\r\n";
+  for (int i = 1; i <= 2000; ++i)
+    content += "Key" + std::to_string(i) + " = " + std::string(40, 'v') + "\r\n";
   WriteFile("C:\\big", content);
   Data::State().IoLogEnabled = false;
   host_.ResetCounts();

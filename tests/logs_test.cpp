@@ -1,10 +1,11 @@
+#include "logs/Logs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "databank/State.h"
 #include "interface/FileState.h"
-#include "logs/Logs.h"
 #include "platform/Clock.h"
 #include "status/StatusState.h"
 #include "tests/World.h"

@@ -27,13 +27,13 @@ TEST(FractionText, SevenSignificantDigitsTiesToEvenPlainDecimal) {
       {0.25f, ".25"},
       {0.4609375f, ".4609375"},
       {0.01171875f, ".01171875"},
-      {0.12890625f, ".1289062"},       // a tie, to the even neighbour
-      {0.12890627f, ".1289063"},       // just above the tie
+      {0.12890625f, ".1289062"},            // a tie, to the even neighbour
+      {0.12890627f, ".1289063"},            // just above the tie
       {0.00006103515625f, ".00006103516"},  // below one ten-thousandth: no exponent
-      {43200.0f, ""},                  // a whole second
-      {1.0009765625f, ".0009765625"},  // early in the day: fine resolution
-      {86399.9921875f, ".9921875"},    // late in the day: 1/128 s steps
-      {50000.3f, ".3007812"},          // 50000.30078125 in single precision
+      {43200.0f, ""},                       // a whole second
+      {1.0009765625f, ".0009765625"},       // early in the day: fine resolution
+      {86399.9921875f, ".9921875"},         // late in the day: 1/128 s steps
+      {50000.3f, ".3007812"},               // 50000.30078125 in single precision
   };
   for (const Case& c : cases) EXPECT_EQ(platform::FractionText(c.counter), c.text) << c.counter;
 }
@@ -210,7 +210,8 @@ TEST_F(Files, SerialsAreTheLowestFreeNumberAndTheTableHas255) {
   TextFile reused("C:\\f", TextFile::Mode::kRead);
   EXPECT_EQ(reused.serial(), 2);
   open[1] = nullptr;
-  while (platform::OpenFileCount() < 255) open.push_back(std::make_unique<TextFile>("C:\\f", TextFile::Mode::kRead));
+  while (platform::OpenFileCount() < 255)
+    open.push_back(std::make_unique<TextFile>("C:\\f", TextFile::Mode::kRead));
   EXPECT_EQ(platform::OpenFileCount(), 255);
   try {
     TextFile one_too_many("C:\\f", TextFile::Mode::kRead);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +22,9 @@ class QueueTest : public StoreWorld {
     Logs::RotateCfpLog(false);
   }
   std::string Read(std::string path = "C:\\Queue\\orders.pof") { return File::ReadTopEntry(path); }
-  void Write(const std::string& text, std::string path = "C:\\Queue\\orders.pof") { File::WriteEntry(path, text); }
+  void Write(const std::string& text, std::string path = "C:\\Queue\\orders.pof") {
+    File::WriteEntry(path, text);
+  }
   void Delete(std::string path = "C:\\Queue\\orders.pof") { File::DeleteTopEntry(path); }
   std::string Queue() { return ReadFile("C:\\Queue\\orders.pof"); }
   Messages CfpLog() { return LogMessages("C:\\Prog\\CFP_use.log"); }
@@ -52,8 +53,9 @@ TEST_F(QueueTest, TwoEntriesReadAndDeletedOneByOne) {
                      "23:59:58.5| first\r\nsecond line\r\n"),
             std::string::npos);
   EXPECT_NE(log.find("| Read (C:\\Queue\\orders.pof, 1): [first\r\nsecond line\r\n]\r\n"), std::string::npos);
-  EXPECT_TRUE(std::regex_search(log, std::regex(R"(\| Deleted top entry from C:\\Queue\\orders\.pof, 1, swap )"
-                                                R"(C:\\Temp\\CFP\.orders\.pof\.1\.[0-9A-F]{1,3}\.TMP, 2\r\n)")));
+  EXPECT_TRUE(
+      std::regex_search(log, std::regex(R"(\| Deleted top entry from C:\\Queue\\orders\.pof, 1, swap )"
+                                        R"(C:\\Temp\\CFP\.orders\.pof\.1\.[0-9A-F]{1,3}\.TMP, 2\r\n)")));
   EXPECT_EQ(log.find("| Read (C:\\Queue\\orders.pof, 1): []"), std::string::npos);  // not for the empty queue
   EXPECT_TRUE(std::filesystem::is_empty(Host("C:\\Temp")));
 }
@@ -117,11 +119,13 @@ TEST_F(QueueTest, SwapNameForm) {
   WriteFile("C:\\Queue\\Orders.POF", "x\r\n");
   File::State().random.seed(7);
   std::string first = File::AllocateInterfaceSwap("C:\\queue\\orders.pof");
-  EXPECT_TRUE(std::regex_match(first, std::regex(R"(C:\\Temp\\CFP\.Orders\.POF\.1\.[0-9A-F]{1,3}\.TMP)"))) << first;
+  EXPECT_TRUE(std::regex_match(first, std::regex(R"(C:\\Temp\\CFP\.Orders\.POF\.1\.[0-9A-F]{1,3}\.TMP)")))
+      << first;
   WriteFile(first, "taken");
   File::State().random.seed(7);  // the same draw again: the counter moves on
   std::string second = File::AllocateInterfaceSwap("C:\\queue\\orders.pof");
-  EXPECT_TRUE(std::regex_match(second, std::regex(R"(C:\\Temp\\CFP\.Orders\.POF\.2\.[0-9A-F]{1,3}\.TMP)"))) << second;
+  EXPECT_TRUE(std::regex_match(second, std::regex(R"(C:\\Temp\\CFP\.Orders\.POF\.2\.[0-9A-F]{1,3}\.TMP)")))
+      << second;
   EXPECT_EQ(File::AllocateInterfaceSwap("C:\\Queue\\none").substr(0, 15), "C:\\Temp\\CFP..1.");
 }
 
@@ -131,11 +135,9 @@ TEST(TrimLineBreaks, Table) {
     std::string variable;
     std::string result;
   } cases[] = {
-      {"\r\nabc\r\n", "abc", "abc"},
-      {"\r\n\r\n x \r\n\r\n", "\r\n x \r\n", "\r\n x \r\n"},
+      {"\r\nabc\r\n", "abc", "abc"},       {"\r\n\r\n x \r\n\r\n", "\r\n x \r\n", "\r\n x \r\n"},
       {" \r\nabc", " \r\nabc", "\r\nabc"},  // a blank first: the line break stays
-      {"  abc  ", "  abc  ", "abc"},
-      {"", "", ""},
+      {"  abc  ", "  abc  ", "abc"},       {"", "", ""},
   };
   for (Case c : cases) {
     std::string result = File::TrimLineBreaks(c.text);

@@ -63,8 +63,9 @@ TEST_F(RewriteFaults, RemoveEntry) {
 }
 
 TEST_F(RewriteFaults, SwapFolderOnAnotherFileSystem) {
-  CheckEveryStep("C:\\Data\\bank", "Count=9\r\nA=1\r\n", "A=1\r\nCount=10\r\n",
-                 [this] { SetValue("C:\\Data\\bank", "Count", "10"); }, true);
+  CheckEveryStep(
+      "C:\\Data\\bank", "Count=9\r\nA=1\r\n", "A=1\r\nCount=10\r\n",
+      [this] { SetValue("C:\\Data\\bank", "Count", "10"); }, true);
 }
 
 TEST_F(RewriteFaults, DatabanksAtADriveRootAndBareNamesGetUsableSwapPaths) {
@@ -75,6 +76,7 @@ TEST_F(RewriteFaults, DatabanksAtADriveRootAndBareNamesGetUsableSwapPaths) {
   EXPECT_EQ(ReadFile("C:\\db"), "Count=10\r\n");
   EXPECT_EQ(ReadFile("C:\\Prog\\bank"), "Count=10\r\n");
   std::vector<std::string> log = LogMessages();
-  EXPECT_NE(std::find(log.begin(), log.end(), "Database [bank] ==>> allocated swap [C:\\Temp\\DSP.Prog.bank.TMP]"),
-            log.end());
+  EXPECT_NE(
+      std::find(log.begin(), log.end(), "Database [bank] ==>> allocated swap [C:\\Temp\\DSP.Prog.bank.TMP]"),
+      log.end());
 }

@@ -10,11 +10,10 @@ TEST_F(SearchTest, FindEntryTable) {
     const char* text;
     const char* key;
   } cases[] = {
-      {"LASER", "Backup"},     // both match, the last one wins
-      {"Printer", ""},         // the key is not searched
-      {"  spare ", "Backup"},  // blanks around the text do not count
-      {"office", "Printer"},
-      {"", "Backup"},          // matches every entry with a non-empty value part
+      {"LASER", "Backup"},                     // both match, the last one wins
+      {"Printer", ""},                         // the key is not searched
+      {"  spare ", "Backup"},                  // blanks around the text do not count
+      {"office", "Printer"},  {"", "Backup"},  // matches every entry with a non-empty value part
   };
   for (const Case& c : cases) EXPECT_EQ(Data::FindEntry("C:\\db", c.text), c.key) << c.text;
   EXPECT_EQ(LogMessages().front(), "Database C:\\db serial 1 FindEntry [LASER] ==>> [Backup]");

@@ -64,9 +64,9 @@ TEST_F(SerialsTest, RemoveSerialOfAValueNotInTheListLosesNothing) {
     const char* value;
   } cases[] = {
       {"L1=a\r\nL2=b\r\nL3=c\r\n", "zzz"},
-      {"L1=a\r\n", "zzz"},                       // one element that does not hold it
-      {"L1=a\r\nL2=b\r\nL9=far\r\n", "far"},     // only past the gap
-      {"L1=a\r\nL2=b\r\nOldL=b2\r\n", "b2"},     // in a key that merely holds the prefix
+      {"L1=a\r\n", "zzz"},                    // one element that does not hold it
+      {"L1=a\r\nL2=b\r\nL9=far\r\n", "far"},  // only past the gap
+      {"L1=a\r\nL2=b\r\nOldL=b2\r\n", "b2"},  // in a key that merely holds the prefix
   };
   for (const Case& c : cases) {
     WriteFile("C:\\db", c.content);
@@ -74,8 +74,8 @@ TEST_F(SerialsTest, RemoveSerialOfAValueNotInTheListLosesNothing) {
     ClearLog();
     Data::RemoveSerial("C:\\db", "L", c.value);
     EXPECT_EQ(ReadFile("C:\\db"), c.content);
-    EXPECT_EQ(LogMessages().back(),
-              std::string("Database C:\\db RemoveSerial [L] [") + c.value + "] ==>> not in the list, nothing removed");
+    EXPECT_EQ(LogMessages().back(), std::string("Database C:\\db RemoveSerial [L] [") + c.value +
+                                        "] ==>> not in the list, nothing removed");
   }
   WriteFile("C:\\db", "L1=a\r\n");
   Data::ClearCaches();
@@ -94,8 +94,9 @@ TEST_F(SerialsTest, FindSerialIgnoresCaseAndTakesThePrefixAnywhere) {
 }
 
 TEST_F(SerialsTest, RemoveAllSerialsKeepsEveryOtherLineExactly) {
-  WriteFile("C:\\db", "DataBank1=a\r\nKeep = 1\r\n\r\nOldDataBankPath=x\r\nfree text\r\nDataBank=\r\nEmpty=\r\n"
-                      "  databank2 = b\r\n");
+  WriteFile("C:\\db",
+            "DataBank1=a\r\nKeep = 1\r\n\r\nOldDataBankPath=x\r\nfree text\r\nDataBank=\r\nEmpty=\r\n"
+            "  databank2 = b\r\n");
   Data::RemoveAllSerials("C:\\db", " DataBank ");
   EXPECT_EQ(ReadFile("C:\\db"), "Keep = 1\r\n\r\nfree text\r\nEmpty=\r\n");
   Messages log = LogMessages();
@@ -144,9 +145,8 @@ TEST(SerialNumberOfKey, Table) {
   struct Case {
     const char* key;
     long number;
-  } cases[] = {{"DataBank12", 12}, {"Item", 0},     {"12", 12},     {"", 0},
-               {"Level-3", -3},    {"Ver2.5", 2},   {"Ver3.5", 4},  {"a_[b]7", 7},
-               {"X 12", 12},       {"Name-", 0}};
+  } cases[] = {{"DataBank12", 12}, {"Item", 0},   {"12", 12},    {"", 0},      {"Level-3", -3},
+               {"Ver2.5", 2},      {"Ver3.5", 4}, {"a_[b]7", 7}, {"X 12", 12}, {"Name-", 0}};
   for (const Case& c : cases) EXPECT_EQ(Data::SerialNumberOfKey(c.key), c.number) << c.key;
   EXPECT_THROW(Data::SerialNumberOfKey("Big99999999999"), platform::Error);
 }

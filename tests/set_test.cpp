@@ -9,8 +9,8 @@ class SetTest : public StoreWorld {};
 TEST_F(SetTest, AppendsToAMissingDatabankExactlyAsPassed) {
   EXPECT_EQ(SetValue("C:\\db", " Colour ", " red"), " red");
   EXPECT_EQ(ReadFile("C:\\db"), " Colour = red\r\n");
-  EXPECT_EQ(LogMessages(), (Messages{"Database C:\\db serial  Set [ Colour ], [ red]", " Methods: Appending. ",
-                                     " Swap serial  Set", " Bytes inscribed "}));
+  EXPECT_EQ(LogMessages(), (Messages{"Database C:\\db serial  Set [ Colour ], [ red]",
+                                     " Methods: Appending. ", " Swap serial  Set", " Bytes inscribed "}));
 }
 
 TEST_F(SetTest, ValueAlreadyRecordedThenAnsweredFromTheWriteCache) {
@@ -18,10 +18,12 @@ TEST_F(SetTest, ValueAlreadyRecordedThenAnsweredFromTheWriteCache) {
   SetValue("C:\\db", "Active", "yes");
   SetValue("C:\\db", "Active", "yes");
   EXPECT_EQ(ReadFile("C:\\db"), "Active = YES\r\n");
-  EXPECT_EQ(LogMessages(),
-            (Messages{"Database C:\\db serial  Set [Active], [yes]", " Methods:  Value already recorded. Aborting write.",
-                      " Swap serial  Set", " Bytes inscribed ",
-                      "Database C:\\db Set [Active] ==>> DeCached from write cache [yes] value already recorded"}));
+  EXPECT_EQ(
+      LogMessages(),
+      (Messages{"Database C:\\db serial  Set [Active], [yes]",
+                " Methods:  Value already recorded. Aborting write.", " Swap serial  Set",
+                " Bytes inscribed ",
+                "Database C:\\db Set [Active] ==>> DeCached from write cache [yes] value already recorded"}));
 }
 
 TEST_F(SetTest, InPlaceWritesOnlyTheBytesThatDiffer) {
@@ -29,11 +31,12 @@ TEST_F(SetTest, InPlaceWritesOnlyTheBytesThatDiffer) {
   SetValue("C:\\db", "Count", "13");
   EXPECT_EQ(SetValue("C:\\db", "Mode", "ONLINE"), "ONLINE ");
   EXPECT_EQ(ReadFile("C:\\db"), "Count=13\r\nMode=ONLINE \r\n");
-  EXPECT_EQ(LogMessages(),
-            (Messages{"Database C:\\db serial  Set [Count], [13]", " Methods: Overwriting existant. Inscribing. ",
-                      " Swap serial  Set", " Bytes inscribed 1", "Database C:\\db serial  Set [Mode], [ONLINE ]",
-                      " Methods: Overwriting existant. Inscribing. String enlarged (to 7 bytes). ",
-                      " Swap serial  Set", " Bytes inscribed 6"}));
+  EXPECT_EQ(
+      LogMessages(),
+      (Messages{"Database C:\\db serial  Set [Count], [13]", " Methods: Overwriting existant. Inscribing. ",
+                " Swap serial  Set", " Bytes inscribed 1", "Database C:\\db serial  Set [Mode], [ONLINE ]",
+                " Methods: Overwriting existant. Inscribing. String enlarged (to 7 bytes). ",
+                " Swap serial  Set", " Bytes inscribed 6"}));
   EXPECT_EQ(Data::Query("C:\\db", "Mode"), "ONLINE");
 }
 

@@ -22,9 +22,9 @@ TEST_F(StartupTest, SettingPresentIsTakenAndNothingIsWritten) {
   EXPECT_EQ(Data::State().runpath, "C:\\Prog");
   EXPECT_FALSE(Data::State().Initialising);
   EXPECT_EQ(ReadFile("C:\\FileLoc"), "Temporary path = D:\\Work\r\n");
-  EXPECT_EQ(LogMessages(), (Messages{"Database C:\\FileLoc serial 1 Query [Temporary path] ==>> [D:\\Work]",
-                                     "Innitialized databank access with tempdir [D:\\Work], runpath [C:\\Prog]",
-                                     "   "}));
+  EXPECT_EQ(LogMessages(),
+            (Messages{"Database C:\\FileLoc serial 1 Query [Temporary path] ==>> [D:\\Work]",
+                      "Innitialized databank access with tempdir [D:\\Work], runpath [C:\\Prog]", "   "}));
 }
 
 TEST_F(StartupTest, EnvironmentFallbacksAreWrittenBack) {

@@ -11,7 +11,8 @@ class StatusTest : public StatusWorld {};
 TEST_F(StatusTest, InitStatusWithAndWithoutTheEntry) {
   STATUS::InitStatus();
   EXPECT_EQ(STATUS::State().StatusDatabank, "C:\\Shared\\STATUS");
-  EXPECT_EQ(StatusLog(), (Messages{"Located STATUS databank in [C:\\Shared\\STATUS]", "Determined if [Upkeep] is installed as [False]", ""}));
+  EXPECT_EQ(StatusLog(), (Messages{"Located STATUS databank in [C:\\Shared\\STATUS]",
+                                   "Determined if [Upkeep] is installed as [False]", ""}));
   WriteFile("C:\\FileLoc", "Temporary path=C:\\Temp\r\n");
   Data::ClearCaches();
   STATUS::InitStatus();
@@ -30,7 +31,7 @@ TEST_F(StatusTest, RegistrationWritesFourEntriesAndReadsBack) {
   STATUS::UnregisterApplication("VESK");
   std::string after = ReadFile("C:\\Shared\\STATUS");
   EXPECT_EQ(after.substr(0, 17), "VESK running=No \r");  // written in place, padded
-  EXPECT_EQ(after.substr(18), content.substr(18));  // path, date and time stay
+  EXPECT_EQ(after.substr(18), content.substr(18));       // path, date and time stay
   EXPECT_EQ(StatusLog().back(), "Unregistered application [VESK]");
   EXPECT_TRUE(STATUS::IsInstalled("VESK"));
   EXPECT_FALSE(STATUS::IsRunning("VESK"));
@@ -43,8 +44,11 @@ TEST_F(StatusTest, ReadBackIgnoresCaseAndBlanks) {
     ClearLog("C:\\Prog\\STATUS.log");
     STATUS::RegisterApplication("App");
     Messages log = StatusLog();
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& m) { return m.find("unsuccesfull") != std::string::npos; }), 0);
-    EXPECT_EQ(ReadFile("C:\\Shared\\STATUS").substr(0, 13 + std::string(stored).size()), std::string("App running =") + stored);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& m) { return m.find("unsuccesfull") != std::string::npos; }),
+              0);
+    EXPECT_EQ(ReadFile("C:\\Shared\\STATUS").substr(0, 13 + std::string(stored).size()),
+              std::string("App running =") + stored);
   }
 }
 
@@ -57,7 +61,8 @@ TEST_F(StatusTest, RegistrationGivesUpWhenTheEntryNeverReadsYes) {
     EXPECT_EQ(error.operation(), "RegisterApplication");
     EXPECT_NE(std::string(error.what()).find("after 100 attempts"), std::string::npos);
   }
-  EXPECT_EQ(Count(StatusLog(), "Registration was unsuccesfull []. Retrying..."), STATUS::kRegistrationAttempts);
+  EXPECT_EQ(Count(StatusLog(), "Registration was unsuccesfull []. Retrying..."),
+            STATUS::kRegistrationAttempts);
 }
 
 TEST_F(StatusTest, AdditionalInformationSharesTheFixedEntries) {
@@ -74,10 +79,11 @@ TEST_F(StatusTest, IsRunningAndIsInstalledTables) {
   struct Case {
     const char* running;
     bool is_running;
-  } running_cases[] = {{"Yes", true}, {"YES", true}, {"  yes  ", true}, {"Y", false},
-                       {"True", false}, {"1", false}, {nullptr, false}};
+  } running_cases[] = {{"Yes", true},   {"YES", true}, {"  yes  ", true}, {"Y", false},
+                       {"True", false}, {"1", false},  {nullptr, false}};
   for (const Case& c : running_cases) {
-    WriteFile("C:\\Shared\\STATUS", c.running ? std::string("A running=") + c.running + "\r\n" : "Other=1\r\n");
+    WriteFile("C:\\Shared\\STATUS",
+              c.running ? std::string("A running=") + c.running + "\r\n" : "Other=1\r\n");
     EXPECT_EQ(STATUS::IsRunning("A"), c.is_running) << (c.running ? c.running : "absent");
   }
   WriteFile("C:\\Shared\\STATUS", "A path=   \r\nB path=C:\\B.EXE\r\n");
@@ -92,7 +98,7 @@ TEST_F(StatusTest, RetrievePulse) {
     long pulse;
     const char* shown;
   } cases[] = {{nullptr, 1000, " 1000"}, {"", 1000, " 1000"}, {"0", 1000, " 1000"}, {"abc", 1000, " 1000"},
-               {"250", 250, " 250"},    {"2.5", 2, " 2.5"},   {"3.5", 4, " 3.5"},   {"-7", -7, "-7"}};
+               {"250", 250, " 250"},     {"2.5", 2, " 2.5"},  {"3.5", 4, " 3.5"},   {"-7", -7, "-7"}};
   for (const Case& c : cases) {
     WriteFile("C:\\Shared\\STATUS", c.stored ? std::string("Pulse=") + c.stored + "\r\n" : "");
     Data::ClearCaches();
@@ -122,8 +128,9 @@ TEST_F(StatusTest, PulseBeyondThirtyTwoBitsIsAnErrorThatNamesTheValue) {
 TEST_F(StatusTest, LocalIdAndDetermineOperations) {
   EXPECT_EQ(STATUS::RetrieveLocalID(), "");
   EXPECT_EQ(StatusLog().back(), "Retrieved local ID as []");
-  WriteFile("C:\\Shared\\STATUS", "Local ID = 10.1.1.7\r\nA last login time=14:03:22\r\nA last login date=12-11-2023\r\n"
-                                  "A path=C:\\A\\A.EXE\r\n");
+  WriteFile("C:\\Shared\\STATUS",
+            "Local ID = 10.1.1.7\r\nA last login time=14:03:22\r\nA last login date=12-11-2023\r\n"
+            "A path=C:\\A\\A.EXE\r\n");
   EXPECT_EQ(STATUS::RetrieveLocalID(), "10.1.1.7");
   EXPECT_EQ(STATUS::DetermineRunTime("A"), "14:03:22");
   EXPECT_EQ(STATUS::DetermineRunDate("A"), "12-11-2023");
@@ -135,7 +142,8 @@ TEST_F(StatusTest, LocalIdAndDetermineOperations) {
 }
 
 TEST_F(StatusTest, RunApplicationStartsTheProgramAndLogsTheStyle) {
-  WriteFile("C:\\Shared\\STATUS", "Tool path=Z:\\bin\\true\r\nGone path=C:\\Nowhere\\gone.EXE\r\nBlank path=\r\n");
+  WriteFile("C:\\Shared\\STATUS",
+            "Tool path=Z:\\bin\\true\r\nGone path=C:\\Nowhere\\gone.EXE\r\nBlank path=\r\n");
   STATUS::RunApplication("Tool", 6);
   EXPECT_EQ(StatusLog().back(), "Running application [Tool] (path is [Z:\\bin\\true]) in state [6]");
   size_t lines = StatusLog().size();

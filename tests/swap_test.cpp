@@ -28,7 +28,7 @@ TEST_F(SwapTest, SwapPathNamesFolderAndFileAsOnDisk) {
       {"c:\\fileloc", "C:\\Temp\\DSP.Root-C.FileLoc.TMP"},  // the drive root, no ":" in the name
       {"C:\\db", "C:\\Temp\\DSP.Root-C..TMP"},              // no such file: empty name piece
       {"\\db", "C:\\Temp\\DSP.Root..TMP"},
-      {"bank", "C:\\Temp\\DSP.Prog.bank.TMP"},              // a bare name, in the folder it resolves to
+      {"bank", "C:\\Temp\\DSP.Prog.bank.TMP"},  // a bare name, in the folder it resolves to
   };
   for (const Case& c : cases) EXPECT_EQ(Data::AllocateSwap(c.databank), c.swap) << c.databank;
   EXPECT_EQ(LogMessages().front(),
@@ -59,12 +59,14 @@ TEST_F(SwapTest, StaleSwapFileIsKeptAsideAfterSevenSeconds) {
   EXPECT_EQ(ReadFile("C:\\Temp\\DSP.Data.bank.TMP.stale"), "an older one");
   Messages log = LogMessages();
   ASSERT_GE(log.size(), 4u);
-  long waiting = std::count(log.begin(), log.end(), "!!! Swap conflict [C:\\Temp\\DSP.Data.bank.TMP] Waiting...");
+  long waiting =
+      std::count(log.begin(), log.end(), "!!! Swap conflict [C:\\Temp\\DSP.Data.bank.TMP] Waiting...");
   EXPECT_GE(waiting, 7);  // about one a second
   EXPECT_LE(waiting, 9);
   EXPECT_EQ(log[log.size() - 3], "!!! Swap conflict [C:\\Temp\\DSP.Data.bank.TMP] TIMEOUT. File removed.");
-  EXPECT_EQ(log[log.size() - 2], "!!! Swap conflict [C:\\Temp\\DSP.Data.bank.TMP] stale copy kept as "
-                                 "[C:\\Temp\\DSP.Data.bank.TMP.stale2]");
+  EXPECT_EQ(log[log.size() - 2],
+            "!!! Swap conflict [C:\\Temp\\DSP.Data.bank.TMP] stale copy kept as "
+            "[C:\\Temp\\DSP.Data.bank.TMP.stale2]");
 }
 
 TEST_F(SwapTest, TimeoutLinesAreWrittenWithTheLogOff) {
@@ -72,10 +74,9 @@ TEST_F(SwapTest, TimeoutLinesAreWrittenWithTheLogOff) {
   WriteFile("C:\\Data\\bank", "A=1\r\n");
   WriteFile("C:\\Temp\\DSP.Data.bank.TMP", "x");
   Data::AllocateSwap("C:\\Data\\bank");
-  EXPECT_EQ(LogMessages(),
-            (Messages{"!!! Swap conflict [C:\\Temp\\DSP.Data.bank.TMP] TIMEOUT. File removed.",
-                      "!!! Swap conflict [C:\\Temp\\DSP.Data.bank.TMP] stale copy kept as "
-                      "[C:\\Temp\\DSP.Data.bank.TMP.stale]"}));
+  EXPECT_EQ(LogMessages(), (Messages{"!!! Swap conflict [C:\\Temp\\DSP.Data.bank.TMP] TIMEOUT. File removed.",
+                                     "!!! Swap conflict [C:\\Temp\\DSP.Data.bank.TMP] stale copy kept as "
+                                     "[C:\\Temp\\DSP.Data.bank.TMP.stale]"}));
   // A later call waits its own seven seconds.
   WriteFile("C:\\Temp\\DSP.Data.bank.TMP", "y");
   float start = clock_.Seconds();

@@ -37,10 +37,13 @@ class UpkeepTest : public StatusWorld {
 
   void Script(const std::string& script) { ::setenv("NUVIK_UPKEEP_SCRIPT", script.c_str(), 1); }
 
-  bool UpkeepRegistered() { return ReadFile("C:\\Shared\\STATUS").find("Upkeep running=Yes") != std::string::npos; }
+  bool UpkeepRegistered() {
+    return ReadFile("C:\\Shared\\STATUS").find("Upkeep running=Yes") != std::string::npos;
+  }
 
   void WaitUntilRegistered() {
-    for (int i = 0; i < 1000 && !UpkeepRegistered(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && !UpkeepRegistered(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(UpkeepRegistered());
   }
 
@@ -51,8 +54,9 @@ TEST_F(UpkeepTest, ExactlyTheLimitPassesWithoutMessage) {
   MakeStatus(30720);
   STATUS::InitStatus();
   EXPECT_TRUE(boxes_.empty());
-  EXPECT_EQ(StatusLog(), (Messages{"Located STATUS databank in [C:\\Shared\\STATUS]",
-                                   "Determined if [Upkeep] is installed as [True]", "Databank size [30720]", ""}));
+  EXPECT_EQ(StatusLog(),
+            (Messages{"Located STATUS databank in [C:\\Shared\\STATUS]",
+                      "Determined if [Upkeep] is installed as [True]", "Databank size [30720]", ""}));
 }
 
 TEST_F(UpkeepTest, NoUpkeepProgramNoSizeCheck) {
@@ -69,7 +73,8 @@ TEST_F(UpkeepTest, OneByteOverStartsTheUpkeepAndWaitsForIt) {
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].title, "NUVIK STATUS subsystem");
   EXPECT_TRUE(boxes_[0].warning);
-  EXPECT_EQ(boxes_[0].text.substr(0, 69), "The STATUS databank size has been determined to be too big (over 30k)");
+  EXPECT_EQ(boxes_[0].text.substr(0, 69),
+            "The STATUS databank size has been determined to be too big (over 30k)");
   EXPECT_NE(boxes_[0].text.find("application to stop responding. \r\n\r\nThis application will now wait"),
             std::string::npos);
   EXPECT_TRUE(platform::EndsWith(boxes_[0].text, "resume loading.\r\n\r\nPress OK to begin."));
@@ -168,7 +173,8 @@ TEST_F(UpkeepTest, NuvikPrintsTheUpkeepMessageToStandardError) {
   Script("register;shrink 20000;wait 2.5;unregister");
   ProgramResult result = RunProgram(NUVIK_BINARY, {"--log", "init-status"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.err.find("nuvik: NUVIK STATUS subsystem: The STATUS databank size has been determined to be too big"),
+  EXPECT_NE(result.err.find(
+                "nuvik: NUVIK STATUS subsystem: The STATUS databank size has been determined to be too big"),
             std::string::npos)
       << result.err;
   EXPECT_LE(ReadFile("C:\\Shared\\STATUS").size(), 20000u);

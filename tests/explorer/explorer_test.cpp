@@ -76,7 +76,8 @@ class ExplorerTest : public QObject {
   std::vector<BrowserWindow*> Browsers() const {
     std::vector<BrowserWindow*> shown;
     for (QMdiSubWindow* child : window_->area()->subWindowList())
-      if (auto* browser = qobject_cast<BrowserWindow*>(child); browser && !browser->isHidden()) shown.push_back(browser);
+      if (auto* browser = qobject_cast<BrowserWindow*>(child); browser && !browser->isHidden())
+        shown.push_back(browser);
     return shown;
   }
 
@@ -100,7 +101,8 @@ class ExplorerTest : public QObject {
 
   std::string BigDatabank(const std::string& path, int entries) {
     std::string content;
-    for (int i = 1; i <= entries; ++i) content += "Key" + std::to_string(i) + " = value " + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= entries; ++i)
+      content += "Key" + std::to_string(i) + " = value " + std::to_string(i) + "\r\n";
     Write(path, content);
     return content;
   }
@@ -114,13 +116,16 @@ class ExplorerTest : public QObject {
     for (const char* name : {"NUVIK", "TEMP", "TMP"}) ::unsetenv(name);
     std::filesystem::create_directories(Host("C:\\Vesk"));
     std::filesystem::create_directories(Host("C:\\Temp"));
-    Write("C:\\FileLoc", "Temporary path = C:\\Temp\r\nBank = C:\\Data\\bank\r\nOrders = C:\\Queue\\orders.pof\r\n"
-                         "relative = bank\r\n");
-    Write("C:\\Data\\bank", "zeta = 1\r\n  Alpha=   C:\\Data\\other  \r\n = orphan\r\nbeta=2\r\nno equals here\r\n"
-                            "after = 3\r\n");
+    Write("C:\\FileLoc",
+          "Temporary path = C:\\Temp\r\nBank = C:\\Data\\bank\r\nOrders = C:\\Queue\\orders.pof\r\n"
+          "relative = bank\r\n");
+    Write("C:\\Data\\bank",
+          "zeta = 1\r\n  Alpha=   C:\\Data\\other  \r\n = orphan\r\nbeta=2\r\nno equals here\r\n"
+          "after = 3\r\n");
     Write("C:\\Data\\other", "Colour = red\r\n");
-    Write("C:\\Queue\\orders.pof", "--- Entry by CFP Default on 12-01-2026 09:15:02\r\nORDER 1\r\n\r\nITEM = x\r\n"
-                                   "--- Entry by CFP Default on 12-01-2026 09:16:00\r\nORDER 2\r\n");
+    Write("C:\\Queue\\orders.pof",
+          "--- Entry by CFP Default on 12-01-2026 09:15:02\r\nORDER 1\r\n\r\nITEM = x\r\n"
+          "--- Entry by CFP Default on 12-01-2026 09:16:00\r\nORDER 2\r\n");
     fatal_.clear();
     messages_.clear();
     closer_ = new QTimer(this);
@@ -150,19 +155,21 @@ class ExplorerTest : public QObject {
     QCOMPARE(MainBox::State().xRecent, Bytes("C:\\Temp\\VESK Recent"));
     // FileLoc received STATUS (InitStatus) before VESK Recent (the last step).
     std::string fileloc = Read("C:\\FileLoc");
-    QVERIFY(fileloc.find("STATUS=C:\\Temp\\STATUS\r\nVESK Recent=C:\\Temp\\VESK Recent\r\n") != std::string::npos);
+    QVERIFY(fileloc.find("STATUS=C:\\Temp\\STATUS\r\nVESK Recent=C:\\Temp\\VESK Recent\r\n") !=
+            std::string::npos);
     std::vector<std::string> status = Lines("C:\\Vesk\\STATUS.log");
-    std::vector<std::string> expected = {"Located STATUS databank in [C:\\Temp\\STATUS]",
-                                         "Determined if [Upkeep] is installed as [False]",
-                                         "",
-                                         "Registered application [VESK] at [C:\\Vesk\\explorer_tests.EXE]",
-                                         "Registered additional information (ID) for [VESK]: [Vesk v106]",
-                                         std::string("Registered additional information (Author) for [VESK]: [") +
-                                             MainBox::kAuthor + "]"};
+    std::vector<std::string> expected = {
+        "Located STATUS databank in [C:\\Temp\\STATUS]",
+        "Determined if [Upkeep] is installed as [False]",
+        "",
+        "Registered application [VESK] at [C:\\Vesk\\explorer_tests.EXE]",
+        "Registered additional information (ID) for [VESK]: [Vesk v106]",
+        std::string("Registered additional information (Author) for [VESK]: [") + MainBox::kAuthor + "]"};
     QCOMPARE(status, expected);
     std::vector<std::string> io = Lines("C:\\Vesk\\Database_IO.log");
     QCOMPARE(io.front(), Bytes("Database C:\\FileLoc serial 1 Query [Temporary path] ==>> [C:\\Temp]"));
-    QCOMPARE(Lines("C:\\Vesk\\CFP_use.log").front(), Bytes("Innitialized interface file access with tempdir [C:\\Temp]"));
+    QCOMPARE(Lines("C:\\Vesk\\CFP_use.log").front(),
+             Bytes("Innitialized interface file access with tempdir [C:\\Temp]"));
     QCOMPARE(Data::Query("C:\\Temp\\STATUS", "VESK running"), Bytes("Yes"));
     QCOMPARE(Data::Query("C:\\Temp\\STATUS", "VESK ID"), Bytes("Vesk v106"));
     std::string path_before = Data::Query("C:\\Temp\\STATUS", "VESK path");
@@ -231,8 +238,8 @@ class ExplorerTest : public QObject {
 
   void guessTable() {
     const std::pair<const char*, const char*> cases[] = {
-        {"C:\\Queue\\orders.pof", "CFP"}, {"C:\\notes.txt", "CFP"},     {"C:\\logs\\run.log", "Log"},
-        {"C:\\setup.cnf", "Log"},         {"C:\\Data\\bank", "DSP"},    {"C:\\pic.bmp", "X"},
+        {"C:\\Queue\\orders.pof", "CFP"}, {"C:\\notes.txt", "CFP"},         {"C:\\logs\\run.log", "Log"},
+        {"C:\\setup.cnf", "Log"},         {"C:\\Data\\bank", "DSP"},        {"C:\\pic.bmp", "X"},
         {"C:\\Data.Old\\bank", "X"},      {"C:\\Queue\\ORDERS.POF", "CFP"},
     };
     for (const auto& [path, code] : cases) QCOMPARE(MainBox::GuessFormat(path), Bytes(code));
@@ -416,7 +423,8 @@ class ExplorerTest : public QObject {
     QCOMPARE(shown.size(), size_t(2));
     for (BrowserWindow* browser : shown) {
       if (browser->window().Tag == "C:\\Data\\big") QCOMPARE(browser->SortedCount(), 3000L);
-      if (browser->window().Tag == "C:\\Data\\other") QCOMPARE(Items(browser->sortedList()), std::vector<std::string>{"Colour = red"});
+      if (browser->window().Tag == "C:\\Data\\other")
+        QCOMPARE(Items(browser->sortedList()), std::vector<std::string>{"Colour = red"});
     }
   }
 
