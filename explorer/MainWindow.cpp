@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QThread>
 #include <cstdlib>
 
 #include "explorer/BrowserWindow.h"
@@ -79,7 +80,12 @@ QAction* MainWindow::AddAction(QMenu* menu, const char* name, const char* captio
 QAction* MainWindow::action(const QString& object_name) const { return findChild<QAction*>(object_name); }
 
 void MainWindow::StartUp() {
-  platform::InstallProcessEventsHook([this] { ProcessPendingEvents(); });
+  // The library calls this while it waits for another program: let the
+  // windows work, then sleep a little instead of spinning.
+  platform::InstallProcessEventsHook([] {
+    QApplication::processEvents();
+    QThread::msleep(5);
+  });
   platform::InstallMessageBoxHook([this](const platform::MessageBoxRequest& request) {
     QMessageBox box(request.warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                     explorer::ToQt(request.title), explorer::ToQt(request.text), QMessageBox::Ok, this);

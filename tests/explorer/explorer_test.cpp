@@ -2,6 +2,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -436,6 +437,19 @@ class ExplorerTest : public QObject {
     QCOMPARE(Browsers().size(), size_t(1));
     long listed = Browsers().back()->SortedCount();
     QVERIFY(listed > 0 && listed < 3000);
+  }
+
+  void windowMenuListsTheOpenWindowsAndActivatesTheChosenOne() {
+    MainBox::pNewWindow("", "C:\\Data\\other");
+    Trigger("mOpenFileLoc");
+    QMenu* menu = window_->findChild<QMenu*>("mWindow");
+    emit menu->aboutToShow();
+    QStringList titles;
+    for (QAction* item : menu->actions()) titles << item->text();
+    QCOMPARE(titles, (QStringList{"C:\\Data\\other | DSP", "FileLoc | DSP"}));
+    QVERIFY(menu->actions().back()->isChecked());
+    menu->actions().front()->trigger();
+    QCOMPARE(window_->windowTitle(), QString("C:\\Data\\other"));
   }
 
   void resizingFitsTheLists() {
