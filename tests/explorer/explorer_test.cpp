@@ -431,7 +431,17 @@ class ExplorerTest : public QObject {
 
   void aListingWhoseFileVanishesKeepsWhatItListed() {
     BigDatabank("C:\\Data\\big", 3000);
-    QTimer::singleShot(0, [&] { std::filesystem::remove(Host("C:\\Data\\big")); });
+    // Once some lines are listed, another program deletes the file.
+    QTimer vanish;
+    vanish.setInterval(0);
+    connect(&vanish, &QTimer::timeout, [&] {
+      const auto& listing = MainBox::State().window_slots[1];
+      if (listing && listing->view && listing->view->SortedCount() > 10) {
+        std::filesystem::remove(Host("C:\\Data\\big"));
+        vanish.stop();
+      }
+    });
+    vanish.start();
     MainBox::pNewWindow("", "C:\\Data\\big");
     QVERIFY(fatal_.empty());
     QCOMPARE(Browsers().size(), size_t(1));
