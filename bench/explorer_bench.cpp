@@ -32,14 +32,19 @@ MainWindow& Explorer() {
   return *window;
 }
 
+// Each listing starts from a cold store with a fresh log.
+void ResetStore() {
+  Data::State().line_indexes.clear();
+  Data::ClearCaches();
+  Logs::RotateIoLog(false);
+}
+
 void LibraryListing(benchmark::State& state) {
   long entries = state.range(0);
   std::string databank = World().MakeDatabank("bank" + std::to_string(entries), entries);
   for (auto _ : state) {
     state.PauseTiming();
-    Data::State().line_indexes.clear();
-    Data::ClearCaches();
-    Logs::RotateIoLog(false);
+    ResetStore();
     state.ResumeTiming();
     long listed = 0;
     Data::ListDataStorage(databank, [&](const std::string&) { ++listed; });
@@ -54,9 +59,7 @@ void ExplorerListing(benchmark::State& state) {
   MainWindow& window = Explorer();
   for (auto _ : state) {
     state.PauseTiming();
-    Data::State().line_indexes.clear();
-    Data::ClearCaches();
-    Logs::RotateIoLog(false);
+    ResetStore();
     state.ResumeTiming();
     MainBox::pNewWindow("", databank);
     state.PauseTiming();

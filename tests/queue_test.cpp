@@ -149,28 +149,8 @@ TEST(TrimLineBreaks, Table) {
 TEST_F(QueueTest, DeleteTopEntryNeverLosesTheQueue) {
   std::string before = std::string(kHeader) + "a\r\n" + kHeader + "b\r\n";
   std::string after = std::string(kHeader) + "b\r\n";
-  for (auto op : {platform::FaultHost::kOpen, platform::FaultHost::kRead, platform::FaultHost::kWrite,
-                  platform::FaultHost::kRename, platform::FaultHost::kRemove}) {
-    for (bool across_file_systems : {false, true}) {
-      for (int n = 1; n < 30; ++n) {
-        WriteFile("C:\\Queue\\orders.pof", before);
-        host_.Heal();
-        if (across_file_systems) host_.FailFrom(platform::FaultHost::kRename, 1, EXDEV, "CFP.");
-        host_.FailNth(op, n, ENOSPC);
-        bool failed = false;
-        try {
-          Delete();
-        } catch (const platform::Error&) {
-          failed = true;
-        }
-        host_.Heal();
-        std::string content = Queue();
-        EXPECT_TRUE(content == before || content == after) << op << " " << n << "\n" << content;
-        EXPECT_TRUE(std::filesystem::is_empty(Host("C:\\Temp")));
-        if (!failed) break;
-      }
-    }
-  }
+  for (const char* moved_across : {"", "CFP."})
+    CheckEveryFault("C:\\Queue\\orders.pof", before, after, [this] { Delete(); }, moved_across);
 }
 
 TEST_F(QueueTest, AnEntryAppendedDuringADeletionLandsAheadOfOlderEntries) {

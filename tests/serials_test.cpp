@@ -110,26 +110,8 @@ TEST_F(SerialsTest, RemoveAllSerialsKeepsEveryOtherLineExactly) {
 }
 
 TEST_F(SerialsTest, RemoveAllSerialsNeverLeavesAHalfWrittenDatabank) {
-  std::string before = "Slot1=a\r\nKeep=1\r\nSlot2=b\r\n";
-  for (auto op : {platform::FaultHost::kOpen, platform::FaultHost::kRead, platform::FaultHost::kWrite,
-                  platform::FaultHost::kRename, platform::FaultHost::kRemove}) {
-    for (int n = 1; n < 20; ++n) {
-      WriteFile("C:\\Data\\db", before);
-      host_.Heal();
-      host_.FailNth(op, n, EIO);
-      bool failed = false;
-      try {
-        Data::RemoveAllSerials("C:\\Data\\db", "Slot");
-      } catch (const platform::Error&) {
-        failed = true;
-      }
-      host_.Heal();
-      std::string content = ReadFile("C:\\Data\\db");
-      EXPECT_TRUE(content == before || content == "Keep=1\r\n") << content;
-      EXPECT_FALSE(Exists("C:\\Temp\\DSP.Data.db.TMP"));
-      if (!failed) break;
-    }
-  }
+  CheckEveryFault("C:\\Data\\db", "Slot1=a\r\nKeep=1\r\nSlot2=b\r\n", "Keep=1\r\n",
+                  [] { Data::RemoveAllSerials("C:\\Data\\db", "Slot"); });
 }
 
 TEST_F(SerialsTest, SimpleAddSerialLeavesOneLineAtTheEnd) {
