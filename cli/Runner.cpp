@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <istream>
+#include <optional>
 #include <sstream>
 
 #include "cli/Commands.h"
@@ -72,35 +73,47 @@ std::string Help() {
   return text;
 }
 
-Outcome RunCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
-                   const std::string& prefix) {
+std::optional<ParsedCommand> ParseCommand(const std::vector<std::string>& words, std::ostream& out,
+                                          std::ostream& err, const std::string& prefix, Outcome& outcome) {
   const std::string& name = words.front();
   const Command* command = FindCommand(name);
   if (command == nullptr) {
     err << prefix << "unknown command '" << name << "' (nuvik --help lists the commands)\n";
-    return Outcome::kRejected;
+    outcome = Outcome::kRejected;
+    return std::nullopt;
   }
   std::vector<std::string> arguments(words.begin() + 1, words.end());
   if (arguments.size() == 1 && arguments.front() == "--help") {
     out << CommandHelp(name);
-    return Outcome::kDone;
+    outcome = Outcome::kDone;
+    return std::nullopt;
   }
-  std::vector<std::string> values;
   try {
-    values = ParseArguments(*command, arguments);
+    return ParsedCommand{command, ParseArguments(*command, arguments)};
   } catch (const CLI::ParseError& error) {
     err << prefix << name << ": " << error.what() << " (usage: " << Synopsis(*command) << ")\n";
-    return Outcome::kRejected;
+    outcome = Outcome::kRejected;
+    return std::nullopt;
   }
+}
+
+Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& err, const std::string& prefix) {
   try {
-    command->run(values, out);
+    parsed.command->run(parsed.values, out);
     out.flush();
     return Outcome::kDone;
   } catch (const std::exception& error) {
     out.flush();
-    err << prefix << name << ": " << error.what() << "\n";
+    err << prefix << parsed.command->name << ": " << error.what() << "\n";
     return Outcome::kFailed;
   }
+}
+
+Outcome RunCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
+                   const std::string& prefix) {
+  Outcome outcome = Outcome::kDone;
+  std::optional<ParsedCommand> parsed = ParseCommand(words, out, err, prefix, outcome);
+  return parsed ? RunParsed(*parsed, out, err, prefix) : outcome;
 }
 
 std::vector<std::string> SplitShellLine(const std::string& line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -7,6 +8,20 @@
 namespace cli {
 
 enum class Outcome { kDone = 0, kFailed = 1, kRejected = 2 };
+
+struct Command;
+
+// A command whose words the parser accepted.
+struct ParsedCommand {
+  const Command* command;
+  std::vector<std::string> values;
+};
+
+// Checks a command's words before anything runs. On a rejection (or a help
+// request, which it answers) it returns nothing and sets `outcome`.
+std::optional<ParsedCommand> ParseCommand(const std::vector<std::string>& words, std::ostream& out,
+                                          std::ostream& err, const std::string& prefix, Outcome& outcome);
+Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& err, const std::string& prefix);
 
 // Parses and runs one command with its arguments. Problems go to `err` as one
 // line, `prefix` (such as "nuvik: " or "nuvik: line 3: ") ahead of it.

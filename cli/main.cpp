@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "cli/Runner.h"
@@ -41,13 +42,20 @@ int main(int argc, char** argv) {
   });
   platform::InstallProcessEventsHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
 
+  bool shell = words.size() == 1 && words.front() == "shell";
+  // A rejected command line touches nothing: it is checked before the start.
+  cli::Outcome outcome = cli::Outcome::kDone;
+  std::optional<cli::ParsedCommand> parsed;
+  if (!shell) {
+    parsed = cli::ParseCommand(words, std::cout, std::cerr, "nuvik: ", outcome);
+    if (!parsed) return static_cast<int>(outcome);
+  }
   try {
     cli::Start({log, keep_logs, init});
   } catch (const std::exception& error) {
     std::cerr << "nuvik: start: " << error.what() << "\n";
     return 1;
   }
-  if (words.size() == 1 && words.front() == "shell")
-    return static_cast<int>(cli::RunShell(std::cin, std::cout, std::cerr));
-  return static_cast<int>(cli::RunCommand(words, std::cout, std::cerr, "nuvik: "));
+  if (shell) return static_cast<int>(cli::RunShell(std::cin, std::cout, std::cerr));
+  return static_cast<int>(cli::RunParsed(*parsed, std::cout, std::cerr, "nuvik: "));
 }

@@ -68,6 +68,17 @@ TEST_F(Nuvik, ErrorClassesAndExitStatuses) {
   }
 }
 
+TEST_F(Nuvik, RejectedCommandLineTouchesNothing) {
+  WriteFile("C:\\Prog\\Database_IO.log", "kept\r\n");
+  for (std::vector<std::string> words : {std::vector<std::string>{"--log", "query", "C:\\db"},
+                                         {"--log", "--init", "line", "C:\\db", "x"},
+                                         {"--keep-logs", "bogus"}}) {
+    EXPECT_EQ(Run(words).status, 2);
+    EXPECT_EQ(ReadFile("C:\\Prog\\Database_IO.log"), "kept\r\n");
+    EXPECT_FALSE(Exists("C:\\FileLoc"));
+  }
+}
+
 TEST_F(Nuvik, FailingShellLineDoesNotStopTheNext) {
   ProgramResult result = Run({"shell"},
                              "set 'C:\\no folder\\db' k v\n"
