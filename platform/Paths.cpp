@@ -152,9 +152,5 @@ std::string ToWindows(const std::string& host_path) {
   return windows;
 }
 
-std::string LastComponent(const std::string& windows_path) {
-  size_t cut = windows_path.find_last_of("\\/:");
-  return cut == std::string::npos ? windows_path : windows_path.substr(cut + 1);
-}
 
 }  // namespace platform

@@ -30,7 +30,5 @@ std::string ToHost(const std::string& windows_path);
 // whole-component prefix, else Z: with "/" turned into "\".
 std::string ToWindows(const std::string& host_path);
 
-// The name of the last component of a Windows path as written ("" for none).
-std::string LastComponent(const std::string& windows_path);
 
 }  // namespace platform
