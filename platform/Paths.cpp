@@ -152,5 +152,4 @@ std::string ToWindows(const std::string& host_path) {
   return windows;
 }
 
-
 }  // namespace platform

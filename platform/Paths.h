@@ -30,5 +30,4 @@ std::string ToHost(const std::string& windows_path);
 // whole-component prefix, else Z: with "/" turned into "\".
 std::string ToWindows(const std::string& host_path);
 
-
 }  // namespace platform
