@@ -1,14 +1,37 @@
 // vesk: the explorer for databanks.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QTimer>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include "explorer/MainWindow.h"
-#include "explorer/Text.h"
 
 namespace {
+
+// SIGTERM and SIGHUP (a logout, a service manager) end the program as a
+// closed window does, so the explorer unregisters from the STATUS databank.
+int termination_pipe[2];
+
+void OnTermination(int) {
+  char byte = 1;
+  ssize_t ignored = ::write(termination_pipe[1], &byte, 1);
+  (void)ignored;
+}
+
+void CloseOnTermination(MainWindow& window) {
+  if (::pipe(termination_pipe) < 0) return;
+  auto* notifier = new QSocketNotifier(termination_pipe[0], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] { window.close(); });
+  struct sigaction action = {};
+  action.sa_handler = OnTermination;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGHUP, &action, nullptr);
+}
 
 bool HasDisplay() {
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -52,6 +75,7 @@ int main(int argc, char** argv) {
     window.ShowMessage("VESK", error.what());
     return 1;
   }
+  CloseOnTermination(window);
   bool screenshot = parser.isSet(screenshot_option);
   if (screenshot) {
     window.resize(1000, 700);
