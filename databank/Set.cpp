@@ -119,7 +119,7 @@ void Set(const std::string& databank, const std::string& key, std::string& value
       databank_serial = serials.rewritten;
       swap_serial = serials.swap;
     } else if (!tail.empty()) {
-      platform::AppendText(path, wanted + "=" + Trim(value) + "\r\n");
+      platform::AppendText(path, tail);
     }
   }
 

@@ -88,6 +88,8 @@ TEST_F(SetTest, BlankValueRemovesThenAppendsTheBareKey) {
   SetValue("C:\\db", "Key", "   ");
   EXPECT_EQ(ReadFile("C:\\db"), "Other=2\r\nKey=\r\n");
   EXPECT_EQ(Data::Query("C:\\db", "Key"), "");
+  SetValue("C:\\new", " Key ", "  ");  // no file yet: created with the bare key
+  EXPECT_EQ(ReadFile("C:\\new"), "Key=\r\n");
 }
 
 TEST_F(SetTest, AppendEndsALastLineThatLacksItsLineEnd) {
