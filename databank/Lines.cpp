@@ -17,19 +17,14 @@ LineIndex& IndexFor(const std::string& path, const platform::Stamp& stamp) {
   std::vector<LineIndex>& indexes = state.line_indexes;
   auto found = std::find_if(indexes.begin(), indexes.end(),
                             [&](const LineIndex& index) { return index.path == path; });
-  if (found == indexes.end()) {
-    if (indexes.size() < kLineIndexes) {
-      indexes.emplace_back();
-      found = indexes.end() - 1;
-    } else {
-      found = std::min_element(indexes.begin(), indexes.end(), [](const LineIndex& a, const LineIndex& b) {
-        return a.last_use < b.last_use;
-      });
-    }
-    *found = LineIndex{path, stamp, {}, false, 0, 0};
-  } else if (!(found->stamp == stamp)) {
-    *found = LineIndex{path, stamp, {}, false, 0, 0};
+  bool unknown = found == indexes.end();
+  if (unknown && indexes.size() < kLineIndexes) {
+    found = indexes.emplace(indexes.end());
+  } else if (unknown) {
+    found = std::min_element(indexes.begin(), indexes.end(),
+                             [](const LineIndex& a, const LineIndex& b) { return a.last_use < b.last_use; });
   }
+  if (unknown || found->stamp != stamp) *found = LineIndex{path, stamp, {}, false, 0, 0};
   found->last_use = ++state.line_index_uses;
   return *found;
 }
@@ -56,8 +51,10 @@ void ReadToEnd(platform::TextFile& file, LineIndex& index) {
   index.count = last_empty ? lines - 1 : lines;
 }
 
-void FillCount(const std::string& databank, const std::string& path, long count) {
-  if (!State().CachesOff) State().caches.count.Fill({databank, platform::StampOf(path), count});
+// The rows carry the stamp under which the file was read: should another
+// program change the file meanwhile, they miss instead of describing it.
+void FillCount(const std::string& databank, const platform::Stamp& stamp, long count) {
+  if (!State().CachesOff) State().caches.count.Fill({databank, stamp, count});
 }
 
 }  // namespace
@@ -104,10 +101,10 @@ Entry QueryByLineNumber(const std::string& databank, long line_number) {
   }
   if (!found) {
     ReadToEnd(file, index);
-    FillCount(databank, path, index.count);
+    FillCount(databank, *stamp, index.count);
   }
   file.Close();
-  if (!state.CachesOff) state.caches.line.Fill({databank, platform::StampOf(path), line_number, result});
+  if (!state.CachesOff) state.caches.line.Fill({databank, stamp, line_number, result});
   LogIo("Database " + databank + " serial " + SerialText(serial) + " QueryByLineNumber [" +
         std::to_string(line_number) + "] ==>> [" + result.key + "=" + result.value + "]");
   return result;
@@ -129,7 +126,7 @@ long CountLines(const std::string& databank) {
   LineIndex& index = stamp ? IndexFor(path, *stamp) : unkept;
   ReadToEnd(file, index);
   file.Close();
-  FillCount(databank, path, index.count);
+  if (stamp) FillCount(databank, *stamp, index.count);
   LogIo("Database " + databank + " serial " + SerialText(serial) + "(number of lines) ==>> [" +
         std::to_string(index.count) + "]");
   return index.count;

@@ -40,20 +40,21 @@ std::string Query(const std::string& databank, const std::string& key) {
   if (databank.empty() || key.empty()) return "";
   std::string path = ResolveDatabank(databank);
   std::string shown = "Database " + Trim(databank);
-  if (path.empty() || !platform::FileExists(path)) {
+  // One look at the file gives its existence, its stamp and its length.
+  std::optional<platform::Stamp> stamp = path.empty() ? std::nullopt : platform::StampOf(path);
+  if (!stamp) {
     LogIo(shown + " serial " + " Query [" + Trim(key) + "] ==>> DATABANK NOT FOUND!!");
     return "";
   }
   if (!state.CachesOff) {
-    std::optional<platform::Stamp> stamp = platform::StampOf(path);
     auto match = [&](const KeyRow& row) {
       return Trim(row.path) == Trim(path) && Trim(row.key) == Trim(key);
     };
     const KeyRow* hit = nullptr;
     const char* source = nullptr;
-    if (stamp && !state.WriteCacheOff && (hit = state.caches.write.Find(*stamp, match))) {
+    if (!state.WriteCacheOff && (hit = state.caches.write.Find(*stamp, match))) {
       source = "write";
-    } else if (stamp && (hit = state.caches.read.Find(*stamp, match))) {
+    } else if ((hit = state.caches.read.Find(*stamp, match))) {
       source = "read";
     }
     if (hit != nullptr) {
@@ -62,7 +63,7 @@ std::string Query(const std::string& databank, const std::string& key) {
       return value;
     }
   }
-  if (platform::FileLength(path) == 0) return "";
+  if (stamp->length == 0) return "";
   Found found = ReadValue(path, key);
   if (found.value && found.value->empty()) RemoveEntry(databank, key);
   std::string result = found.value.value_or("");

@@ -32,21 +32,22 @@ void Abandon(aWindow::Window& window) {
   if (State().slot_index > 0) --State().slot_index;
 }
 
+// Lets pending events run; false when the user closed the window meanwhile.
+bool StillOpenAfterEvents(const aWindow::Window& window) {
+  State().screen->ProcessPendingEvents();
+  return window.view != nullptr;
+}
+
 void ListDataStorage(aWindow::Window& window, const std::string& path) {
-  explorer::WindowSystem& screen = *State().screen;
   window.view->ShowSortedList();
   window.view->SetCaption("Loading data... ");
-  screen.ProcessPendingEvents();
-  if (window.view == nullptr) return;
+  if (!StillOpenAfterEvents(window)) return;
   // A file that vanishes or is locked midway ends the listing; what was
   // listed stays.
   try {
     Data::ListDataStorage(
         path, [&](const std::string& item) { window.view->AddSortedItem(item); },
-        [&] {
-          screen.ProcessPendingEvents();
-          return window.view != nullptr;
-        });
+        [&] { return StillOpenAfterEvents(window); });
   } catch (const platform::Error&) {
   }
 }
@@ -65,7 +66,6 @@ void ListCommandFlow(aWindow::Window& window, std::string& path) {
 }
 
 void ListLog(aWindow::Window& window, const std::string& path) {
-  explorer::WindowSystem& screen = *State().screen;
   window.view->ShowPlainList();
   window.view->SetCaption("Loading log file... ");
   try {
@@ -73,8 +73,7 @@ void ListLog(aWindow::Window& window, const std::string& path) {
     std::string line;
     while (file.ReadLine(line)) {
       window.view->AddPlainItem(line);
-      screen.ProcessPendingEvents();
-      if (window.view == nullptr) return;
+      if (!StillOpenAfterEvents(window)) return;
     }
     file.Close();
   } catch (const platform::Error&) {

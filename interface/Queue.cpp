@@ -69,13 +69,12 @@ void WriteEntry(std::string& path, const std::string& text) {
   // fraction of another second.
   platform::Moment moment = platform::CurrentClock().Now();
   std::string fraction = platform::FractionText(moment.seconds_since_midnight);
-  std::string header = "--- Entry by CFP Default on " + platform::DateText(moment) + " " +
-                       platform::TimeText(moment) + fraction;
+  std::string header = "--- Entry by CFP Default on " + platform::DateTimeText(moment, fraction);
   int serial = platform::AppendText(path, header + "\r\n" + text + "\r\n");
   if (State().CfpLogEnabled) {
     platform::Moment again = platform::CurrentClock().Now();
     Log("Wrote down (" + path + ", " + std::to_string(serial) + "):\r\n --- Entry by CFP Default on " +
-        platform::DateText(again) + " " + platform::TimeText(again) + fraction + "| " + text);
+        platform::DateTimeText(again, fraction) + "| " + text);
   }
 }
 

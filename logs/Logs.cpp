@@ -30,8 +30,8 @@ void AppendRaw(const std::string& path, const std::string& line) {
 }  // namespace
 
 std::string LogLine(const platform::Moment& moment, const std::string& message) {
-  return platform::DateText(moment) + " " + platform::TimeText(moment) +
-         platform::FractionText(moment.seconds_since_midnight) + "| " + message;
+  return platform::DateTimeText(moment, platform::FractionText(moment.seconds_since_midnight)) + "| " +
+         message;
 }
 
 void WriteIoLog(const std::string& message) {

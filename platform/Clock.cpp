@@ -78,6 +78,10 @@ std::string TimeText(const Moment& moment) {
   return Format("%02d:%02d:%02d", moment.hour, moment.minute, moment.second);
 }
 
+std::string DateTimeText(const Moment& moment, const std::string& fraction) {
+  return DateText(moment) + " " + TimeText(moment) + fraction;
+}
+
 std::string DefaultDateTimeText(int year, int month, int day, int hour, int minute, int second) {
   int hour12 = hour % 12 == 0 ? 12 : hour % 12;
   return Format("%d/%d/%04d", month, day, year) + " " + Format("%d:%02d:%02d", hour12, minute, second) +

@@ -56,6 +56,9 @@ class ScopedClock {
 
 std::string DateText(const Moment& moment);  // MM-DD-YYYY
 std::string TimeText(const Moment& moment);  // HH:MM:SS, 24-hour
+// "MM-DD-YYYY HH:MM:SS" and then `fraction`, as log lines and queue headers
+// show a moment.
+std::string DateTimeText(const Moment& moment, const std::string& fraction);
 
 // The default text form of a date-time value, whatever the host's locale:
 // M/D/YYYY h:mm:ss AM.

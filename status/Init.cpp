@@ -28,13 +28,13 @@ void UpkeepCheck(const std::string& databank) {
   int64_t length = platform::FileLength(databank);
   Log("Databank size [" + std::to_string(length) + "]");
   if (length <= kTooBig) return;
-  platform::ShowMessageBox({"NUVIK STATUS subsystem",
-                            "The STATUS databank size has been determined to be too big (over 30k), which "
-                            "would otherwise cause this "
-                            "application to stop responding. \r\n\r\nThis application will now wait until "
-                            "the error is repaired and "
-                            "then resume loading.\r\n\r\nPress OK to begin.",
-                            true});
+  platform::ShowMessageBox(
+      {"NUVIK STATUS subsystem",
+       "The STATUS databank size has been determined to be too big (over 30k), which would otherwise "
+       "cause this application to stop responding. \r\n\r\n"
+       "This application will now wait until the error is repaired and then resume loading.\r\n\r\n"
+       "Press OK to begin.",
+       true});
   Log("Problem. Starting Upkeep program.");
   EnsureRunning("Upkeep", 6);
   platform::Clock& clock = platform::CurrentClock();
