@@ -146,6 +146,14 @@ std::vector<Command> MakeCommands() {
          std::string path = a[0];
          File::DeleteTopEntry(path);
        }},
+      {"cfp-take",
+       {{"PATH"}},
+       "prints the top entry of the queue, as cfp-read, and removes it",
+       [](const Words& a, std::ostream& out) {
+         std::string path = a[0];
+         std::string text = File::TakeTopEntry(path);
+         out.write(text.data(), static_cast<std::streamsize>(text.size()));
+       }},
       {"prefix-source",
        {{"SOURCE"}, {"TEXT"}},
        "TEXT with its source line in front",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // The databank store. Databanks are text files of "key = value" lines; the
@@ -42,6 +43,12 @@ std::string NextNumberedFileName(std::string& folder);
 std::string Query(const std::string& databank, const std::string& key);
 void Set(const std::string& databank, const std::string& key, std::string& value);
 void RemoveEntry(const std::string& databank, const std::string& key);
+
+// Replaces the whole databank (creating it when missing) with the text that
+// `content` gives, which runs under the writers' lock, so it may read the
+// databank and decide; nothing is written when it gives none. Readers and a
+// crash see the old content or the new.
+void ReplaceDatabank(const std::string& databank, const std::function<std::optional<std::string>()>& content);
 
 // Line-number access and line count.
 Entry QueryByLineNumber(const std::string& databank, long line_number);

@@ -13,6 +13,8 @@ using platform::Trim;
 struct Found {
   std::optional<std::string> value;  // none: the key is not in the file
   int serial = 0;
+  // The stamp of what was read; none when the file changed while it was read.
+  std::optional<platform::Stamp> stamp;
 };
 
 // Reads the databank up to the first line whose key matches.
@@ -20,6 +22,7 @@ Found ReadValue(const std::string& path, const std::string& key) {
   platform::TextFile file(path, platform::TextFile::Mode::kRead);
   Found found;
   found.serial = file.serial();
+  platform::Stamp before = file.StampNow();
   std::string wanted = platform::Upper(Trim(key));
   std::string line;
   while (file.ReadLine(line)) {
@@ -29,6 +32,7 @@ Found ReadValue(const std::string& path, const std::string& key) {
       break;
     }
   }
+  if (file.StampNow() == before) found.stamp = before;
   file.Close();
   return found;
 }
@@ -67,9 +71,11 @@ std::string Query(const std::string& databank, const std::string& key) {
   Found found = ReadValue(path, key);
   if (found.value && found.value->empty()) RemoveEntry(databank, key);
   std::string result = found.value.value_or("");
-  if (!state.CachesOff)
-    state.caches.read.Fill(
-        {Trim(ResolveDatabank(databank)), platform::StampOf(path), Trim(key), Trim(result)});
+  // The row carries the stamp of the file that was read, taken from the open
+  // file itself: another program's rewrite may have put a new file at the
+  // path meanwhile, which the row must not describe.
+  if (!state.CachesOff && found.stamp)
+    state.caches.read.Fill({Trim(ResolveDatabank(databank)), found.stamp, Trim(key), Trim(result)});
   LogIo(shown + " serial " + SerialText(found.serial) + " Query [" + Trim(key) + "] ==>> [" + result + "]");
   return result;
 }

@@ -1,7 +1,7 @@
 #include "databank/Matching.h"
 #include "databank/State.h"
+#include "databank/Writing.h"
 #include "platform/Files.h"
-#include "platform/Rewrite.h"
 #include "platform/Text.h"
 
 namespace Data {
@@ -10,9 +10,13 @@ namespace {
 
 std::string SerialKey(const std::string& prefix, long number) { return prefix + std::to_string(number); }
 
-void FillSerial(const std::string& databank, const std::string& prefix, long number) {
-  std::optional<platform::Stamp> stamp = platform::StampOf(ResolveDatabank(databank));
+void FillSerial(const std::string& databank, const std::optional<platform::Stamp>& stamp,
+                const std::string& prefix, long number) {
   if (stamp) State().caches.serial.Fill({databank, stamp, prefix, number});
+}
+
+std::optional<platform::Stamp> StampOfDatabank(const std::string& databank) {
+  return platform::StampOf(ResolveDatabank(databank));
 }
 
 // The number of the list serial (1 to last) that holds `value`, or 0. The
@@ -42,19 +46,24 @@ long NextSerial(const std::string& databank, const std::string& prefix) {
       if (hit != nullptr) return hit->number;
     }
   }
+  // The row is kept only when the databank stayed as it was through all the
+  // queries, so that it describes one state of the file.
+  std::optional<platform::Stamp> before = StampOfDatabank(databank);
   long n = 1;
   while (!platform::Trim(Query(databank, SerialKey(prefix, n))).empty()) ++n;
-  if (!state.CachesOff) FillSerial(databank, prefix, n);
+  if (!state.CachesOff && StampOfDatabank(databank) == before) FillSerial(databank, before, prefix, n);
   return n;
 }
 
 void AppendSerial(const std::string& databank, const std::string& prefix, const std::string& value) {
   StoreState& state = State();
   LogIo("Database " + databank + " Append serial [" + prefix + "] [" + value + "]");
+  // Counting and writing under one lock: two writers never take one number.
+  WriteLock lock(ResolveDatabank(databank));
   long n = NextSerial(databank, prefix);
   std::string written = value;
   Set(databank, SerialKey(prefix, n), written);
-  if (!state.WriteCacheOff && !state.CachesOff) FillSerial(databank, prefix, n + 1);
+  if (!state.WriteCacheOff && !state.CachesOff) FillSerial(databank, StampOfDatabank(databank), prefix, n + 1);
 }
 
 long FindSerialNumber(const std::string& databank, const std::string& prefix, const std::string& value) {
@@ -63,6 +72,7 @@ long FindSerialNumber(const std::string& databank, const std::string& prefix, co
 }
 
 void RemoveSerial(const std::string& databank, const std::string& prefix, const std::string& value) {
+  WriteLock lock(ResolveDatabank(databank));
   long last = NextSerial(databank, prefix) - 1;
   if (last == 0) return;
   long position = ListPosition(databank, prefix, value, last);
@@ -80,14 +90,16 @@ void RemoveSerial(const std::string& databank, const std::string& prefix, const 
 
 void RemoveAllSerials(const std::string& databank, const std::string& prefix) {
   std::string path = ResolveDatabank(databank);
-  std::string swap = AllocateSwap(databank);
+  WriteLock lock(path);
+  RecoverMissingDatabank(databank, path);
   if (path.empty() || !platform::FileExists(path)) {
+    AllocateSwap(databank);
     LogIo("Database " + databank + " serial " + " RemoveAllSerials [" + prefix + "] DATABANK NOT FOUND!!");
     return;
   }
   std::string wanted = platform::Trim(prefix);
-  platform::RewriteSerials serials = platform::RewriteThroughSwap(
-      path, swap,
+  platform::RewriteSerials serials = RewriteDatabank(
+      databank, path,
       [&](const std::string& line) {
         return line.find('=') == std::string::npos || !Occurs(KeyOfLine(line), wanted);
       },
@@ -100,6 +112,7 @@ void RemoveAllSerials(const std::string& databank, const std::string& prefix) {
 void SimpleAddSerial(const std::string& databank, const std::string& prefix, const std::string& value,
                      long number) {
   std::string path = ResolveDatabank(databank);
+  WriteLock lock(path);
   std::string key = SerialKey(platform::Trim(prefix), number);
   RemoveEntry(databank, key);
   int serial = platform::AppendText(path, key + "=" + value + "\r\n");

@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <optional>
 
 #include "databank/State.h"
+#include "databank/Writing.h"
+#include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Rewrite.h"
 #include "platform/Text.h"
@@ -33,20 +36,41 @@ std::optional<StoredLine> FindStoredLine(const std::string& path, const std::str
 
 bool WriteCacheOn(const StoreState& state) { return !state.WriteCacheOff && !state.CachesOff; }
 
-// Writes the bytes of `value` over the value area that begins at `offset`,
-// only where they differ; returns the number of bytes written.
+// Writes the bytes of `value` over the value area that begins at `offset`
+// where they differ, in one write from the first differing byte to the last,
+// and syncs; returns the number of bytes that differed. When the write or the
+// sync fails, the old bytes are put back before the error goes on.
 long Inscribe(const std::string& path, int64_t offset, const std::string& value) {
   platform::TextFile file(path, platform::TextFile::Mode::kUpdate);
-  long written = 0;
+  std::string old = file.ReadAt(offset, value.size());
+  if (old.size() != value.size()) throw platform::Error("read", path, "read past the end of the file");
+  long differing = 0;
+  size_t first = value.size();
+  size_t last = 0;
   for (size_t i = 0; i < value.size(); ++i) {
-    int64_t at = offset + static_cast<int64_t>(i);
-    if (file.ReadByteAt(at) != value[i]) {
-      file.WriteByteAt(at, value[i]);
-      ++written;
+    if (old[i] == value[i]) continue;
+    ++differing;
+    first = std::min(first, i);
+    last = i;
+  }
+  if (differing == 0) {
+    file.Close();
+    return 0;
+  }
+  int64_t at = offset + static_cast<int64_t>(first);
+  try {
+    file.WriteAt(at, std::string_view(value).substr(first, last + 1 - first));
+    file.Sync();
+  } catch (...) {
+    try {
+      file.WriteAt(at, std::string_view(old).substr(first, last + 1 - first));
+      file.Sync();
+    } catch (const platform::Error&) {
     }
+    throw;
   }
   file.Close();
-  return written;
+  return differing;
 }
 
 }  // namespace
@@ -63,7 +87,8 @@ void Set(const std::string& databank, const std::string& key, std::string& value
   std::optional<long> inscribed;
   bool standard_method = false;
 
-  if (Trim(value).empty()) {
+  bool removing = Trim(value).empty();
+  if (removing) {
     methods += "Removing. ";
     standard_method = true;
   } else {
@@ -78,6 +103,12 @@ void Set(const std::string& databank, const std::string& key, std::string& value
         return;
       }
     }
+  }
+
+  // From here to the end no other writer of the system changes the databank.
+  WriteLock lock(path);
+  RecoverMissingDatabank(databank, path);
+  if (!removing) {
     std::optional<StoredLine> stored = platform::FileExists(path) ? FindStoredLine(path, key) : std::nullopt;
     if (!stored) {
       methods += "Appending. ";
@@ -103,12 +134,11 @@ void Set(const std::string& databank, const std::string& key, std::string& value
 
   if (standard_method) {
     methods += "Doesn't fit in or is empty (using standard method). ";
-    std::string swap = AllocateSwap(databank);
     std::string wanted = Trim(key);
     std::string tail = value.empty() ? "" : wanted + "=" + Trim(value) + "\r\n";
     if (platform::FileExists(path)) {
-      platform::RewriteSerials serials = platform::RewriteThroughSwap(
-          path, swap,
+      platform::RewriteSerials serials = RewriteDatabank(
+          databank, path,
           [&](const std::string& line) {
             std::string trimmed = Trim(line);
             if (line.find('=') != std::string::npos && platform::EqualsIgnoringCase(KeyOfLine(line), wanted))
@@ -118,8 +148,9 @@ void Set(const std::string& databank, const std::string& key, std::string& value
           tail);
       databank_serial = serials.rewritten;
       swap_serial = serials.swap;
-    } else if (!tail.empty()) {
-      platform::AppendText(path, tail);
+    } else {
+      AllocateSwap(databank);
+      if (!tail.empty()) platform::AppendText(path, tail);
     }
   }
 

@@ -1,9 +1,13 @@
+#include <cerrno>
 #include <cmath>
 
 #include "databank/State.h"
 #include "logs/Logs.h"
+#include "databank/Writing.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 #include "platform/Files.h"
+#include "platform/Rewrite.h"
 #include "platform/Text.h"
 
 namespace Data {
@@ -40,11 +44,15 @@ std::string KeepStaleSwap(const std::string& swap) {
   return kept;
 }
 
-}  // namespace
+std::string SwapPath(const std::string& databank, const std::string& name) {
+  return State().tempdir + "\\DSP." + FolderPiece(databank) + "." + name + ".TMP";
+}
 
-std::string AllocateSwap(const std::string& databank) {
-  std::string swap =
-      State().tempdir + "\\DSP." + FolderPiece(databank) + "." + platform::ListedName(databank) + ".TMP";
+// Waits while a file is at `swap`: another program's rewrite of the databank
+// is under way. After seven seconds the file is taken for the remains of an
+// interrupted rewrite: where the databank is missing it is the databank's old
+// content and becomes the databank again; otherwise it is kept aside.
+void WaitWhileTaken(const std::string& databank, const std::string& swap) {
   bool conflict_seen = false;
   double conflict_start = 0;
   double last_message = 0;
@@ -59,13 +67,54 @@ std::string AllocateSwap(const std::string& databank) {
       last_message = platform::RoundHalfEven(now);
     }
     if (std::fabs(conflict_start - now) > 7) {
-      std::string kept = KeepStaleSwap(swap);
+      std::string path = ResolveDatabank(databank);
+      bool missing = !path.empty() && !platform::FileExists(path);
+      std::string kept = missing ? path : KeepStaleSwap(swap);
+      if (missing) platform::MoveFile(swap, path);
       Logs::WriteIoLog("!!! Swap conflict [" + swap + "] TIMEOUT. File removed.");
-      Logs::WriteIoLog("!!! Swap conflict [" + swap + "] stale copy kept as [" + kept + "]");
+      Logs::WriteIoLog("!!! Swap conflict [" + swap + "] stale copy " + (missing ? "restored as [" : "kept as [") +
+                       kept + "]");
     }
   }
+}
+
+void LogAllocated(const std::string& databank, const std::string& swap) {
   LogIo("Database [" + databank + "] ==>> allocated swap [" + swap + "]");
+}
+
+}  // namespace
+
+std::string AllocateSwap(const std::string& databank) {
+  std::string swap = SwapPath(databank, platform::ListedName(databank));
+  WaitWhileTaken(databank, swap);
+  LogAllocated(databank, swap);
   return swap;
+}
+
+std::string ClaimSwap(const std::string& databank, const std::string& path) {
+  for (;;) {
+    std::string swap = SwapPath(databank, platform::ListedName(databank));
+    WaitWhileTaken(databank, swap);
+    if (!platform::ClaimSwap(path, swap)) {
+      // Taken again since the wait: another writer won it. Anything else that
+      // stands there (a folder, a link to nowhere) is no swap file to wait for.
+      if (!platform::FileExists(swap)) throw platform::Error("link", swap, platform::ReasonOf(EEXIST));
+      continue;
+    }
+    try {
+      LogAllocated(databank, swap);
+    } catch (...) {
+      platform::DeleteFile(swap);
+      throw;
+    }
+    return swap;
+  }
+}
+
+void RecoverMissingDatabank(const std::string& databank, const std::string& path) {
+  if (path.empty() || platform::FileExists(path)) return;
+  std::string swap = SwapPath(databank, path.substr(path.find_last_of('\\') + 1));
+  if (platform::FileExists(swap)) WaitWhileTaken(databank, swap);
 }
 
 std::string NextNumberedFileName(std::string& folder) {

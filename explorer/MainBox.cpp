@@ -202,14 +202,12 @@ void ReSaveSorted() {
   }
   std::vector<std::string> items;
   for (long i = 0; i < found->view->SortedCount(); ++i) items.push_back(found->view->SortedItem(i));
-  std::string unlisted = explorer::UnlistedLine(state.ActiveDataBank, items);
+  std::string unlisted = explorer::ReSaveSorted(state.ActiveDataBank, items);
   if (!unlisted.empty()) {
     state.screen->ShowMessage("VESK", "ReSave sorted would drop lines of " + state.ActiveDataBank +
                                           " that its window does not list, such as \"" + unlisted +
                                           "\". Nothing was written.");
-    return;
   }
-  explorer::WriteSorted(state.ActiveDataBank, items);
 }
 
 void AddUpdateTdsRecord() {

@@ -32,17 +32,16 @@ std::string UnlistedLine(const std::string& path, const std::vector<std::string>
   return "";
 }
 
-void WriteSorted(const std::string& path, const std::vector<std::string>& items) {
-  std::string beside = path + ".resave";
-  try {
-    platform::TextFile file(beside, platform::TextFile::Mode::kCreate);
-    for (const std::string& item : items) file.Write(item + "\r\n");
-    file.Close(true);
-    platform::ReplaceFile(beside, path);
-  } catch (...) {
-    if (platform::FileExists(beside)) platform::DeleteFile(beside);
-    throw;
-  }
+std::string ReSaveSorted(const std::string& path, const std::vector<std::string>& items) {
+  std::string unlisted;
+  Data::ReplaceDatabank(path, [&]() -> std::optional<std::string> {
+    unlisted = UnlistedLine(path, items);
+    if (!unlisted.empty()) return std::nullopt;
+    std::string content;
+    for (const std::string& item : items) content += item + "\r\n";
+    return content;
+  });
+  return unlisted;
 }
 
 }  // namespace explorer

@@ -16,8 +16,11 @@ bool CaptionNames(const std::string& caption, const std::string& path);
 // not hold, apart from blank lines; "" when every line is listed.
 std::string UnlistedLine(const std::string& path, const std::vector<std::string>& items);
 
-// Writes `items`, each followed by CR LF, beside the databank and replaces
-// the databank with it in one step: a failure leaves the old content whole.
-void WriteSorted(const std::string& path, const std::vector<std::string>& items);
+// Replaces the databank by `items`, each followed by CR LF, unless it holds
+// a line that they do not (UnlistedLine, checked under the writers' lock, so
+// no other writer of the system slips a line in between); returns that
+// line, or "" when the databank was written. The replacement is the store's:
+// readers and a crash see the old content or the new.
+std::string ReSaveSorted(const std::string& path, const std::vector<std::string>& items);
 
 }  // namespace explorer

@@ -18,6 +18,9 @@ std::string ReadTopEntry(std::string& path);
 void WriteEntry(std::string& path, const std::string& text);
 // Removes the top entry: the file keeps everything from its second separator on.
 void DeleteTopEntry(std::string& path);
+// Reads the top entry and removes it under one lock, so that of several
+// consumers each entry reaches exactly one; "" for an empty queue.
+std::string TakeTopEntry(std::string& path);
 // A free swap file name: tempdir\CFP.<name>.<counter>.<random>.TMP (hexadecimal).
 std::string AllocateInterfaceSwap(const std::string& path);
 

@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Rewrite.h"
 #include "platform/Text.h"
+#include "platform/WriterLock.h"
 
 namespace File {
 
@@ -36,6 +37,11 @@ void SeedFromTimeOfDay() {
   static_assert(sizeof bits == sizeof now);
   std::memcpy(&bits, &now, sizeof bits);
   State().random.seed(bits ^ (static_cast<uint32_t>(::getpid()) << 16));
+}
+
+// The writers' lock of the queue at the resolved `path`.
+platform::WriterLock LockQueue(const std::string& path) {
+  return platform::WriterLock(path, "queue", [&path] { Log("!!! Lock conflict [" + path + "] Waiting..."); });
 }
 
 }  // namespace
@@ -70,6 +76,7 @@ void WriteEntry(std::string& path, const std::string& text) {
   platform::Moment moment = platform::CurrentClock().Now();
   std::string fraction = platform::FractionText(moment.seconds_since_midnight);
   std::string header = "--- Entry by CFP Default on " + platform::DateTimeText(moment, fraction);
+  platform::WriterLock lock = LockQueue(path);
   int serial = platform::AppendText(path, header + "\r\n" + text + "\r\n");
   if (State().CfpLogEnabled) {
     platform::Moment again = platform::CurrentClock().Now();
@@ -81,11 +88,16 @@ void WriteEntry(std::string& path, const std::string& text) {
 void DeleteTopEntry(std::string& path) {
   SeedFromTimeOfDay();
   path = ResolveFilePath(path);
+  platform::WriterLock lock = LockQueue(path);
   if (platform::FileLength(path) == 0) return;
-  std::string swap = AllocateInterfaceSwap(path);
+  platform::CheckWritable(path);
+  std::string swap;
+  do {
+    swap = AllocateInterfaceSwap(path);
+  } while (!platform::ClaimSwap(path, swap));
   bool seen = false;
   bool copying = false;
-  platform::RewriteSerials serials = platform::RewriteThroughSwap(
+  platform::RewriteSerials serials = platform::RewriteFile(
       path, swap,
       [&](const std::string& line) {
         if (IsSeparator(line)) {
@@ -97,6 +109,15 @@ void DeleteTopEntry(std::string& path) {
       "", platform::OpenOrder::kSwapFirst);
   Log("Deleted top entry from " + path + ", " + std::to_string(serials.swap) + ", swap " + swap + ", " +
       std::to_string(serials.rewritten));
+}
+
+std::string TakeTopEntry(std::string& path) {
+  if (platform::Trim(path).empty()) return "";
+  path = ResolveFilePath(path);
+  platform::WriterLock lock = LockQueue(path);
+  std::string entry = ReadTopEntry(path);
+  DeleteTopEntry(path);
+  return entry;
 }
 
 std::string AllocateInterfaceSwap(const std::string& path) {

@@ -107,4 +107,33 @@ int FaultHost::List(const std::string& folder, std::vector<std::string>* names) 
   return PosixHost().List(folder, names);
 }
 
+int FaultHost::StatOpen(int fd, struct stat* info) { return PosixHost().StatOpen(fd, info); }
+
+int FaultHost::Truncate(int fd, off_t length) {
+  if (int error = Injected(kTruncate, PathOf(fd))) return -error;
+  return PosixHost().Truncate(fd, length);
+}
+
+int FaultHost::ChangeMode(int fd, mode_t mode) {
+  if (int error = Injected(kChmod, PathOf(fd))) return -error;
+  return PosixHost().ChangeMode(fd, mode);
+}
+
+int FaultHost::ChangeOwner(int fd, uid_t owner, gid_t group) {
+  if (int error = Injected(kChown, PathOf(fd))) return -error;
+  return PosixHost().ChangeOwner(fd, owner, group);
+}
+
+int FaultHost::Link(const std::string& from, const std::string& to) {
+  if (int error = Injected(kLink, from + "\n" + to)) return -error;
+  return PosixHost().Link(from, to);
+}
+
+int FaultHost::RealPath(const std::string& path, std::string* real) { return PosixHost().RealPath(path, real); }
+
+int FaultHost::Lock(int fd) {
+  if (int error = Injected(kLock, PathOf(fd))) return -error;
+  return PosixHost().Lock(fd);
+}
+
 }  // namespace platform

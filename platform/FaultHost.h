@@ -17,7 +17,24 @@ namespace platform {
 // Install it with ScopedHost for the length of a test.
 class FaultHost final : public Host {
  public:
-  enum Operation { kOpen, kRead, kWrite, kSync, kClose, kStat, kRename, kRemove, kMakeFolder, kList, kCount };
+  enum Operation {
+    kOpen,
+    kRead,
+    kWrite,
+    kSync,
+    kClose,
+    kStat,
+    kRename,
+    kRemove,
+    kMakeFolder,
+    kList,
+    kTruncate,
+    kChmod,
+    kChown,
+    kLink,
+    kLock,
+    kCount
+  };
 
   // Calls of `operation` from now on are counted from 1; the `nth` of them
   // (whose path contains `path_part`, where one is given) fails with `error`.
@@ -53,6 +70,13 @@ class FaultHost final : public Host {
   int Remove(const std::string& path) override;
   int MakeFolder(const std::string& path) override;
   int List(const std::string& folder, std::vector<std::string>* names) override;
+  int StatOpen(int fd, struct stat* info) override;
+  int Truncate(int fd, off_t length) override;
+  int ChangeMode(int fd, mode_t mode) override;
+  int ChangeOwner(int fd, uid_t owner, gid_t group) override;
+  int Link(const std::string& from, const std::string& to) override;
+  int RealPath(const std::string& path, std::string* real) override;
+  int Lock(int fd) override;
 
  private:
   struct Fault {

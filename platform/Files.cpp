@@ -74,12 +74,27 @@ bool FileExists(const std::string& path) {
   return StatRegular(host_path, &info) && HostName(host_path)[0] != '.';
 }
 
+Stamp StampOfFacts(const struct stat& info) {
+  return Stamp{static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+               static_cast<int64_t>(info.st_size)};
+}
+
 std::optional<Stamp> StampOf(const std::string& path) {
   std::string host_path = ToHost(path);
   struct stat info;
   if (!StatRegular(host_path, &info) || HostName(host_path)[0] == '.') return std::nullopt;
-  return Stamp{static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-               static_cast<int64_t>(info.st_size)};
+  return StampOfFacts(info);
+}
+
+void SyncFolderOf(const std::string& host_path) {
+  size_t slash = host_path.find_last_of('/');
+  std::string folder = slash == 0 ? "/" : host_path.substr(0, slash);
+  Host& host = CurrentHost();
+  int fd = host.Open(folder, O_RDONLY | O_DIRECTORY, 0);
+  Check(fd, "open", ToWindows(folder));
+  int result = host.Sync(fd);
+  host.Close(fd);
+  Check(result, "sync", ToWindows(folder));
 }
 
 std::string ModifiedText(const std::string& path) {
@@ -132,15 +147,24 @@ TextFile::TextFile(const std::string& path, Mode mode) : path_(path), chunk_(kCh
     case Mode::kCreate: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
     case Mode::kUpdate: flags = O_RDWR; break;
   }
-  serial_ = TakeSerial(path);
-  std::string host_path = ToHost(path);
-  int fd = CurrentHost().Open(host_path, flags, 0666);
+  OpenHost(ToHost(path), flags, 0666);
+}
+
+TextFile::TextFile(const std::string& path, const std::string& host_path, int flags, unsigned mode)
+    : path_(path), chunk_(kChunk) {
+  OpenHost(host_path, flags, mode);
+}
+
+void TextFile::OpenHost(const std::string& host_path, int flags, unsigned mode) {
+  serial_ = TakeSerial(path_);
+  int fd = CurrentHost().Open(host_path, flags, static_cast<mode_t>(mode));
   if (fd < 0) {
     serial_taken[serial_] = false;
+    serial_ = 0;
     struct stat info;
     std::string folder = host_path.substr(0, host_path.find_last_of('/'));
     bool folder_missing = fd == -ENOENT && !folder.empty() && CurrentHost().Stat(folder, &info) < 0;
-    throw Error("open", path, folder_missing ? "path not found" : ReasonOf(-fd));
+    throw Error("open", path_, folder_missing ? "path not found" : ReasonOf(-fd));
   }
   fd_ = fd;
 }
@@ -233,8 +257,58 @@ char TextFile::ReadByteAt(int64_t offset) {
   return byte;
 }
 
-void TextFile::WriteByteAt(int64_t offset, char byte) {
-  Check(CurrentHost().WriteAt(fd_, &byte, 1, static_cast<off_t>(offset)), "write", path_);
+std::string TextFile::ReadAt(int64_t offset, size_t size) {
+  std::string bytes(size, '\0');
+  size_t done = 0;
+  while (done < size) {
+    ssize_t count =
+        CurrentHost().ReadAt(fd_, bytes.data() + done, size - done, static_cast<off_t>(offset) + done);
+    Check(count, "read", path_);
+    if (count == 0) break;
+    done += static_cast<size_t>(count);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+void TextFile::WriteAt(int64_t offset, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t count = CurrentHost().WriteAt(fd_, bytes.data() + done, bytes.size() - done,
+                                          static_cast<off_t>(offset) + done);
+    Check(count, "write", path_);
+    done += static_cast<size_t>(count);
+  }
+}
+
+struct stat TextFile::Facts() {
+  struct stat info;
+  Check(CurrentHost().StatOpen(fd_, &info), "stat", path_);
+  return info;
+}
+
+Stamp TextFile::StampNow() { return StampOfFacts(Facts()); }
+
+void TextFile::Sync() {
+  Flush();
+  Check(CurrentHost().Sync(fd_), "sync", path_);
+}
+
+void TextFile::Truncate(int64_t length) {
+  Check(CurrentHost().Truncate(fd_, static_cast<off_t>(length)), "truncate", path_);
+}
+
+void TextFile::ChangeMode(unsigned mode) {
+  Check(CurrentHost().ChangeMode(fd_, static_cast<mode_t>(mode)), "chmod", path_);
+}
+
+void TextFile::ChangeOwner(unsigned owner, unsigned group) {
+  int result = CurrentHost().ChangeOwner(fd_, owner, group);
+  // A user who may write a file of another's may not give a file away: the
+  // group is kept where the user belongs to it, the owner becomes the user.
+  if (result == -EPERM) result = CurrentHost().ChangeOwner(fd_, static_cast<uid_t>(-1), group);
+  if (result == -EPERM) return;
+  Check(result, "chown", path_);
 }
 
 void TextFile::Close(bool durable) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,6 +59,9 @@ class TextFile {
   };
 
   TextFile(const std::string& path, Mode mode);
+  // Opens the host file `host_path` with the host's open flags and mode;
+  // errors name the Windows path `path`.
+  TextFile(const std::string& path, const std::string& host_path, int flags, unsigned mode);
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -74,16 +79,35 @@ class TextFile {
   void SeekTo(int64_t offset);
   // True when the last line that ReadLine returned ended with a line end.
   bool LastLineEnded() const { return last_line_ended_; }
+  // Lets ReadLine go on past the end it met: lines that another program
+  // appended since then are read too.
+  void ReadOn() { at_end_ = false; }
 
   void Write(std::string_view text);
   char ReadByteAt(int64_t offset);
-  void WriteByteAt(int64_t offset, char byte);
+  // Reads `size` bytes at `offset` (fewer at the end of the file).
+  std::string ReadAt(int64_t offset, size_t size);
+  // Writes `bytes` at `offset` in one call.
+  void WriteAt(int64_t offset, std::string_view bytes);
+
+  // The stamp and the host's facts of the open file itself, whatever its
+  // path names meanwhile.
+  Stamp StampNow();
+  struct stat Facts();
+  // Writes what is buffered and asks the host to keep it.
+  void Sync();
+  // Cuts the file to `length` bytes.
+  void Truncate(int64_t length);
+  // Gives the file a mode and an owner (as far as the host lets this user).
+  void ChangeMode(unsigned mode);
+  void ChangeOwner(unsigned owner, unsigned group);
 
   // Writes what is buffered, asks the host to keep it (sync) when `durable`,
   // and closes; the destructor closes without raising.
   void Close(bool durable = false);
 
  private:
+  void OpenHost(const std::string& host_path, int flags, unsigned mode);
   bool Fill();
   void Flush();
 
@@ -98,6 +122,13 @@ class TextFile {
   bool last_line_ended_ = true;
   std::string pending_;
 };
+
+// Asks the host to keep the entries of the folder that holds `host_path`
+// (a created, renamed or deleted name).
+void SyncFolderOf(const std::string& host_path);
+
+// The stamp of the facts a host gave about a file.
+Stamp StampOfFacts(const struct stat& info);
 
 // Number of files the program holds open now.
 int OpenFileCount();

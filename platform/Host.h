@@ -29,6 +29,19 @@ class Host {
   virtual int Remove(const std::string& path) = 0;
   virtual int MakeFolder(const std::string& path) = 0;
   virtual int List(const std::string& folder, std::vector<std::string>* names) = 0;
+
+  // What the safe rewrites and the writers' lock need.
+  virtual int StatOpen(int fd, struct stat* info) = 0;
+  virtual int Truncate(int fd, off_t length) = 0;
+  virtual int ChangeMode(int fd, mode_t mode) = 0;
+  virtual int ChangeOwner(int fd, uid_t owner, gid_t group) = 0;
+  // A second name for an existing file; -EEXIST when `to` is taken.
+  virtual int Link(const std::string& from, const std::string& to) = 0;
+  // The path with every symbolic link resolved (the file must exist).
+  virtual int RealPath(const std::string& path, std::string* real) = 0;
+  // An exclusive record lock on the whole file, held by this open file until
+  // it is closed; -EAGAIN at once when another holds it.
+  virtual int Lock(int fd) = 0;
 };
 
 // The host in use; the real POSIX host unless a test installed another.

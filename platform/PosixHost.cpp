@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "platform/Host.h"
 
@@ -50,6 +52,33 @@ class Posix final : public Host {
       if (name != "." && name != "..") names->push_back(std::move(name));
     }
     ::closedir(dir);
+    return 0;
+  }
+  int StatOpen(int fd, struct stat* info) override { return Result(::fstat(fd, info)); }
+  int Truncate(int fd, off_t length) override {
+    return static_cast<int>(Retrying([&] { return static_cast<ssize_t>(::ftruncate(fd, length)); }));
+  }
+  int ChangeMode(int fd, mode_t mode) override { return Result(::fchmod(fd, mode)); }
+  int ChangeOwner(int fd, uid_t owner, gid_t group) override { return Result(::fchown(fd, owner, group)); }
+  int Link(const std::string& from, const std::string& to) override {
+    return Result(::link(from.c_str(), to.c_str()));
+  }
+  int RealPath(const std::string& path, std::string* real) override {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) return -errno;
+    *real = resolved;
+    return 0;
+  }
+  int Lock(int fd) override {
+    // Locks of an open file description: they do not vanish when another
+    // descriptor of the same file is closed, and they exclude other open
+    // descriptions within one process too. Network file systems carry them
+    // as record locks to the server.
+    struct flock region {};
+    region.l_type = F_WRLCK;
+    region.l_whence = SEEK_SET;
+    int result = ::fcntl(fd, F_OFD_SETLK, &region);
+    if (result < 0) return errno == EACCES ? -EAGAIN : -errno;
     return 0;
   }
 

@@ -1,13 +1,31 @@
 #include "platform/Rewrite.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <optional>
 
 #include "platform/Error.h"
 #include "platform/Files.h"
+#include "platform/Host.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
 
 namespace platform {
 
 namespace {
+
+void Check(long result, const char* operation, const std::string& path) {
+  if (result < 0) throw Error(operation, path, ReasonOf(static_cast<int>(-result)));
+}
+
+// The file that a Windows path names, at the end of its symbolic links.
+std::string RealHostPath(const std::string& path) {
+  std::string host_path = ToHost(path);
+  std::string real;
+  return CurrentHost().RealPath(host_path, &real) == 0 ? real : host_path;
+}
 
 bool EndsWithLineEnd(TextFile& file, int64_t length) {
   if (length == 0) return true;
@@ -16,54 +34,180 @@ bool EndsWithLineEnd(TextFile& file, int64_t length) {
   return last == '\n' && length >= 2 && file.ReadByteAt(length - 2) == '\r';
 }
 
-// Puts the swap file's content back at `path`, replacing what was written.
-void Restore(const std::string& swap, const std::string& path) {
-  try {
-    ReplaceFile(swap, path);
-  } catch (const Error&) {
-    MoveFile(swap, path);
+// The new content of a file, written beside it under a hidden name
+// ("." + name in lower case + ".new") that only the holder of the writers'
+// lock uses. Removed again unless it replaced the file.
+class Replacement {
+ public:
+  // `real` is the host path of the file to replace; `old_facts` its facts
+  // when it exists.
+  Replacement(const std::string& path, const std::string& real, const struct stat* old_facts)
+      : real_(real), old_facts_(old_facts) {
+    size_t slash = real.find_last_of('/');
+    beside_ = real.substr(0, slash + 1) + "." + Lower(real.substr(slash + 1)) + ".new";
+    // A file of this name is what a writer left when it was killed: no
+    // writer is at work now, since the caller holds the lock.
+    CurrentHost().Remove(beside_);
+    // Exclusive and never through a link: only this call's own new file.
+    file_.emplace(path, beside_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, old_facts != nullptr ? 0600 : 0666);
   }
+  ~Replacement() {
+    if (file_) {
+      file_.reset();
+      CurrentHost().Remove(beside_);
+    }
+  }
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  TextFile& file() { return *file_; }
+
+  // Syncs the new content, gives it the old file's mode and owner, renames
+  // it over the file and syncs the folder.
+  void Commit() {
+    file_->Sync();
+    if (old_facts_ != nullptr) {
+      file_->ChangeOwner(old_facts_->st_uid, old_facts_->st_gid);
+      file_->ChangeMode(old_facts_->st_mode & 07777);
+    }
+    file_->Close();
+    file_.reset();
+    int result = CurrentHost().Rename(beside_, real_);
+    if (result < 0) {
+      CurrentHost().Remove(beside_);
+      Check(result, "rename", ToWindows(real_));
+    }
+    SyncFolderOf(real_);
+  }
+
+ private:
+  std::string real_;
+  const struct stat* old_facts_;
+  std::string beside_;
+  std::optional<TextFile> file_;
+};
+
+// Runs `write`, then deletes the claimed swap name `swap` (if any): also when
+// `write` fails, since the old content is still in place then.
+template <typename Write>
+auto ReleasingSwap(const std::string& swap, Write write) {
+  if (swap.empty()) return write();
+  try {
+    auto result = write();
+    DeleteFile(swap);
+    return result;
+  } catch (...) {
+    CurrentHost().Remove(ToHost(swap));
+    throw;
+  }
+}
+
+RewriteSerials Rewrite(const std::string& path, const std::function<bool(const std::string&)>& keep,
+                       const std::string& tail, OpenOrder order) {
+  std::string real = RealHostPath(path);
+  std::optional<TextFile> old_content;
+  if (order == OpenOrder::kSwapFirst) old_content.emplace(path, real, O_RDONLY, 0);
+  struct stat old_facts;
+  Check(CurrentHost().Stat(real, &old_facts), "stat", path);
+  Replacement replacement(path, real, &old_facts);
+  if (order == OpenOrder::kNewFileFirst) old_content.emplace(path, real, O_RDONLY, 0);
+  RewriteSerials serials{replacement.file().serial(), old_content->serial()};
+  std::string line;
+  while (old_content->ReadLine(line))
+    if (keep(line)) replacement.file().Write(line + "\r\n");
+  replacement.file().Write(tail);
+  replacement.file().Sync();
+  // The sync takes a while: what another program appended meanwhile (one
+  // that appends without taking the lock) goes along.
+  old_content->ReadOn();
+  while (old_content->ReadLine(line))
+    if (keep(line)) replacement.file().Write(line + "\r\n");
+  old_content->Close();
+  replacement.Commit();
+  return serials;
 }
 
 }  // namespace
 
-RewriteSerials RewriteThroughSwap(const std::string& path, const std::string& swap,
-                                  const std::function<bool(const std::string&)>& keep,
-                                  const std::string& tail, OpenOrder order) {
-  MoveFile(path, swap);
-  RewriteSerials serials;
+void CheckWritable(const std::string& path) {
+  int fd = CurrentHost().Open(RealHostPath(path), O_WRONLY, 0);
+  Check(fd, "open", path);
+  CurrentHost().Close(fd);
+}
+
+bool ClaimSwap(const std::string& path, const std::string& swap) {
+  Host& host = CurrentHost();
+  std::string real = RealHostPath(path);
+  std::string swap_host = ToHost(swap);
+  int result = host.Link(real, swap_host);
+  if (result == 0) return true;
+  if (result == -EEXIST) return false;
+  if (result != -EXDEV && result != -EPERM && result != -EOPNOTSUPP && result != -EMLINK)
+    Check(result, "link", swap);
+  // No link across volumes (nor, in a shared folder, to another's file): a copy.
+  TextFile source(path, real, O_RDONLY, 0);
+  std::optional<TextFile> copy;
   try {
-    std::optional<TextFile> old_content;
-    if (order == OpenOrder::kSwapFirst) old_content.emplace(swap, TextFile::Mode::kRead);
-    // Appending: a line that another program wrote at the path meanwhile is kept.
-    TextFile rewritten(path, TextFile::Mode::kAppend);
-    if (order == OpenOrder::kNewFileFirst) old_content.emplace(swap, TextFile::Mode::kRead);
-    serials = {rewritten.serial(), old_content->serial()};
-    std::string line;
-    while (old_content->ReadLine(line))
-      if (keep(line)) rewritten.Write(line + "\r\n");
-    old_content->Close();
-    rewritten.Write(tail);
-    rewritten.Close();
-    DeleteFile(swap);
-  } catch (...) {
-    try {
-      Restore(swap, path);
-    } catch (const Error&) {
-      // The old content stays in the swap file, where the next rewrite finds
-      // it and keeps it as a stale copy.
-    }
+    copy.emplace(swap, swap_host, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, source.Facts().st_mode & 0666);
+  } catch (const Error& error) {
+    if (error.reason() == ReasonOf(EEXIST)) return false;
     throw;
   }
-  return serials;
+  try {
+    std::string chunk;
+    while (source.ReadChunk(chunk)) copy->Write(chunk);
+    copy->Close();
+  } catch (...) {
+    copy.reset();
+    host.Remove(swap_host);
+    throw;
+  }
+  return true;
+}
+
+RewriteSerials RewriteFile(const std::string& path, const std::string& swap,
+                           const std::function<bool(const std::string&)>& keep, const std::string& tail,
+                           OpenOrder order) {
+  return ReleasingSwap(swap, [&] { return Rewrite(path, keep, tail, order); });
+}
+
+void ReplaceContent(const std::string& path, const std::string& content, const std::string& swap) {
+  ReleasingSwap(swap, [&] {
+    std::string real = RealHostPath(path);
+    struct stat old_facts;
+    bool exists = CurrentHost().Stat(real, &old_facts) == 0;
+    Replacement replacement(path, real, exists ? &old_facts : nullptr);
+    replacement.file().Write(content);
+    replacement.Commit();
+    return 0;
+  });
 }
 
 int AppendText(const std::string& path, const std::string& text) {
-  TextFile file(path, TextFile::Mode::kAppend);
+  std::string host_path = ToHost(path);
+  struct stat facts;
+  bool existed = CurrentHost().Stat(host_path, &facts) == 0;
+  TextFile file(path, host_path, O_RDWR | O_CREAT | O_APPEND, 0666);
   int serial = file.serial();
-  int64_t length = FileLength(path);
-  file.Write(EndsWithLineEnd(file, length) ? text : "\r\n" + text);
-  file.Close();
+  int64_t length = file.Facts().st_size;
+  try {
+    file.Write(EndsWithLineEnd(file, length) ? text : "\r\n" + text);
+    file.Sync();
+    if (!existed) SyncFolderOf(host_path);
+    file.Close();
+  } catch (...) {
+    // Cut back, so that no reader ever takes a part of the text for an entry.
+    if (existed) {
+      try {
+        file.Truncate(length);
+        file.Sync();
+      } catch (const Error&) {
+      }
+    } else {
+      CurrentHost().Remove(host_path);
+    }
+    throw;
+  }
   return serial;
 }
 

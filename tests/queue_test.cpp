@@ -153,22 +153,24 @@ TEST_F(QueueTest, DeleteTopEntryNeverLosesTheQueue) {
     CheckEveryFault("C:\\Queue\\orders.pof", before, after, [this] { Delete(); }, moved_across);
 }
 
-TEST_F(QueueTest, AnEntryAppendedDuringADeletionLandsAheadOfOlderEntries) {
-  // The queue's own limit: writers must not append while a deletion runs.
-  // Here another program appends right after the queue was moved to the swap
-  // file; its entry goes into the new file first, ahead of the entries that
-  // the deletion copies after it, so the queue's order is broken.
-  WriteFile("C:\\Queue\\orders.pof", std::string(kHeader) + "a\r\n" + kHeader + "b\r\n");
-  bool appended = false;
-  host_.before_call = [&](platform::FaultHost::Operation op, const std::string& path) {
-    if (op == platform::FaultHost::kOpen && !appended && path.find("/CFP.") != std::string::npos) {
-      appended = true;
-      std::ofstream(Host("C:\\Queue\\orders.pof"), std::ios::binary | std::ios::app) << kHeader << "late\r\n";
-    }
-  };
-  Delete();
-  host_.before_call = nullptr;
-  EXPECT_EQ(Queue(), std::string(kHeader) + "late\r\n" + kHeader + "b\r\n");
+TEST_F(QueueTest, AnEntryAnotherProgramAppendsDuringADeletionIsKeptInOrder) {
+  // A program that appends without taking the writers' lock, at the claim of
+  // the swap name and while the new queue is being synced: its entry is
+  // taken along, after the older entries.
+  for (auto moment : {platform::FaultHost::kLink, platform::FaultHost::kSync}) {
+    WriteFile("C:\\Queue\\orders.pof", std::string(kHeader) + "a\r\n" + kHeader + "b\r\n");
+    bool appended = false;
+    host_.before_call = [&](platform::FaultHost::Operation op, const std::string&) {
+      if (op == moment && !appended) {
+        appended = true;
+        std::ofstream(Host("C:\\Queue\\orders.pof"), std::ios::binary | std::ios::app) << kHeader << "late\r\n";
+      }
+    };
+    Delete();
+    host_.before_call = nullptr;
+    EXPECT_TRUE(appended);
+    EXPECT_EQ(Queue(), std::string(kHeader) + "b\r\n" + kHeader + "late\r\n") << moment;
+  }
 }
 
 TEST_F(QueueTest, SharedByTwoProcessesEveryEntryIsReadOnce) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Rewrite.h"
+#include "platform/WriterLock.h"
+
+// How the store's writers change a databank that other programs share.
+namespace Data {
+
+// The writers' lock of the databank at the resolved `path`, held for the
+// whole of one write (reading included); waiting is logged, about once a
+// second, as "!!! Lock conflict [path] Waiting...".
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& path);
+
+ private:
+  platform::WriterLock lock_;
+};
+
+// Waits for the databank's swap path as AllocateSwap does and claims it for
+// the existing file at `path` in one step; a claim that finds the path taken
+// goes back to the wait. Returns the swap path.
+std::string ClaimSwap(const std::string& databank, const std::string& path);
+
+// Where the databank's file is missing and a swap file under its name holds
+// its old content, waits for that swap file as for any other and, when it
+// outlives the wait, makes it the databank again.
+void RecoverMissingDatabank(const std::string& databank, const std::string& path);
+
+// Rewrites the existing databank at `path` from the lines that `keep`
+// accepts, then `tail`, through its claimed swap path: readers and a crash
+// see the old content or the new.
+platform::RewriteSerials RewriteDatabank(const std::string& databank, const std::string& path,
+                                         const std::function<bool(const std::string&)>& keep,
+                                         const std::string& tail);
+
+}  // namespace Data
