@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "databank/Data.h"
 #include "databank/State.h"
@@ -27,40 +29,62 @@ class StoreWorld : public World {
     return value;
   }
 
-  // Runs `rewrite` on a file at `path` that holds `before`, once with each of
-  // the file operations failing at its Nth call, for every N until a run goes
-  // through without meeting the fault. After every run the file holds
-  // `before` or `after`, byte for byte, and C:\Temp holds no swap file.
-  // `moved_across` names swap files whose move must copy, as from another
-  // file system ("" for none).
-  void CheckEveryFault(const std::string& path, const std::string& before, const std::string& after,
-                       const std::function<void()>& rewrite, const std::string& moved_across = "") {
-    for (auto op : {platform::FaultHost::kOpen, platform::FaultHost::kRead, platform::FaultHost::kWrite,
-                    platform::FaultHost::kRename, platform::FaultHost::kRemove}) {
+  // Runs `write` on a file at `path` that holds `before` (none: no file), once
+  // with each of the host's operations failing at its Nth call, for every N
+  // until a run goes through without meeting the fault. After every run the
+  // file holds `before` or `after` (none: no file), byte for byte, never a
+  // third state; its folder holds no leftover but the hidden lock file; and
+  // C:\Temp holds no swap file, unless the write failed only after its new
+  // content was in place. `moved_across` names swap files that cannot be
+  // linked, as on another file system ("" for none).
+  void CheckEveryFault(const std::string& path, const std::optional<std::string>& before,
+                       const std::optional<std::string>& after, const std::function<void()>& write,
+                       const std::string& moved_across = "") {
+    using platform::FaultHost;
+    for (auto op : {FaultHost::kOpen, FaultHost::kRead, FaultHost::kWrite, FaultHost::kSync, FaultHost::kRename,
+                    FaultHost::kRemove, FaultHost::kTruncate, FaultHost::kChmod, FaultHost::kChown, FaultHost::kLink,
+                    FaultHost::kLock}) {
       for (int n = 1;; ++n) {
         SCOPED_TRACE("operation " + std::to_string(op) + ", call " + std::to_string(n));
-        WriteFile(path, before);
+        std::filesystem::remove(Host(path));
+        if (before) WriteFile(path, *before);
         Data::ClearCaches();
         host_.Heal();
-        if (!moved_across.empty()) host_.FailFrom(platform::FaultHost::kRename, 1, EXDEV, moved_across);
+        if (!moved_across.empty()) host_.FailFrom(FaultHost::kLink, 1, EXDEV, moved_across);
         host_.FailNth(op, n, ENOSPC);
         bool failed = false;
         try {
-          rewrite();
+          write();
         } catch (const platform::Error&) {
           failed = true;
         }
         host_.Heal();
-        std::string content = ReadFile(path);
-        EXPECT_TRUE(content == before || content == after) << content;
-        EXPECT_TRUE(std::filesystem::is_empty(Host("C:\\Temp")));
+        std::optional<std::string> content;
+        if (Exists(path)) content = ReadFile(path);
+        EXPECT_TRUE(content == before || content == after) << content.value_or("(no file)");
+        EXPECT_EQ(Leftovers(path), std::vector<std::string>{});
+        if (!failed || content != after) EXPECT_TRUE(std::filesystem::is_empty(Host("C:\\Temp")));
+        std::filesystem::remove_all(Host("C:\\Temp"));
+        MakeFolder("C:\\Temp");
         if (!failed) {
           EXPECT_EQ(content, after);
           break;
         }
-        ASSERT_LT(n, 50);
+        ASSERT_LT(n, 60);
       }
     }
+  }
+
+  // Hidden files in the folder of `path` other than lock files: what a write
+  // left behind.
+  std::vector<std::string> Leftovers(const std::string& path) const {
+    std::vector<std::string> found;
+    std::filesystem::path folder = std::filesystem::path(Host(path)).parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      std::string name = entry.path().filename().string();
+      if (name[0] == '.' && !name.ends_with(".lock")) found.push_back(name);
+    }
+    return found;
   }
 
   platform::FaultHost host_;

@@ -146,13 +146,6 @@ TEST(TrimLineBreaks, Table) {
   }
 }
 
-TEST_F(QueueTest, DeleteTopEntryNeverLosesTheQueue) {
-  std::string before = std::string(kHeader) + "a\r\n" + kHeader + "b\r\n";
-  std::string after = std::string(kHeader) + "b\r\n";
-  for (const char* moved_across : {"", "CFP."})
-    CheckEveryFault("C:\\Queue\\orders.pof", before, after, [this] { Delete(); }, moved_across);
-}
-
 TEST_F(QueueTest, AnEntryAnotherProgramAppendsDuringADeletionIsKeptInOrder) {
   // A program that appends without taking the writers' lock, at the claim of
   // the swap name and while the new queue is being synced: its entry is

@@ -3,28 +3,78 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "interface/File.h"
+#include "interface/FileState.h"
+#include "platform/Clock.h"
 #include "tests/StoreWorld.h"
 
-// Every rewrite through a swap file leaves the databank with its old content
-// or its new one, byte for byte, and no swap file behind, whatever single
-// file operation fails.
-class RewriteFaults : public StoreWorld {};
+// Every write of the store and of the queues leaves its file with the old
+// content or the new one, byte for byte, whatever single host operation
+// fails: the open, read, write, sync, link, rename, truncate, chmod, chown,
+// delete or the lock.
+class RewriteFaults : public StoreWorld {
+ protected:
+  void SetUp() override {
+    StoreWorld::SetUp();
+    File::State().tempdir = "C:\\Temp";
+    Logs::RotateCfpLog(false);
+  }
+  platform::FakeClock clock_{{2003, 12, 31, 0, 0, 0, 86398.5f}};
+  platform::ScopedClock installed_clock_{clock_};
+};
 
-TEST_F(RewriteFaults, StandardMethodOfSet) {
-  std::string before = "Count=9\r\nA=1\r\n\r\nB=2\r\n";
-  CheckEveryFault("C:\\Data\\bank", before, "A=1\r\nB=2\r\nCount=10\r\n",
-                 [this] { SetValue("C:\\Data\\bank", "Count", "10"); });
-}
-
-TEST_F(RewriteFaults, RemoveEntry) {
-  CheckEveryFault("C:\\Data\\bank", "Count=9\r\nA=1\r\n", "A=1\r\n",
-                 [] { Data::RemoveEntry("C:\\Data\\bank", "Count"); });
+TEST_F(RewriteFaults, EveryWayOfSet) {
+  const std::string db = "C:\\Data\\bank";
+  struct Case {
+    const char* what;
+    std::optional<std::string> before;
+    std::string after;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"standard method", "Count=9\r\nA=1\r\n\r\nB=2\r\n", "A=1\r\nB=2\r\nCount=10\r\n", "Count", "10"},
+      {"removal", "Count=9\r\nA=1\r\n", "A=1\r\n", "Count", ""},
+      {"append", "A=1\r\n", "A=1\r\nB=2\r\n", "B", "2"},
+      {"append to a last line without its end", "A=1", "A=1\r\nB=2\r\n", "B", "2"},
+      {"append creating the databank", std::nullopt, "B=2\r\n", "B", "2"},
+      {"in place", "Count=12\r\nA=1\r\n", "Count=13\r\nA=1\r\n", "Count", "13"},
+      {"in place, padded", "Mode=OFFLINE\r\n", "Mode=ONLINE \r\n", "Mode", "ONLINE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CheckEveryFault(db, c.before, c.after, [&] { SetValue(db, c.key, c.value); });
+  }
 }
 
 TEST_F(RewriteFaults, SwapFolderOnAnotherFileSystem) {
   CheckEveryFault(
       "C:\\Data\\bank", "Count=9\r\nA=1\r\n", "A=1\r\nCount=10\r\n",
       [this] { SetValue("C:\\Data\\bank", "Count", "10"); }, "DSP.");
+}
+
+TEST_F(RewriteFaults, SerialListsAndRecordFlags) {
+  const std::string db = "C:\\Data\\db";
+  CheckEveryFault(db, "Slot1=a\r\n", "Slot1=a\r\nSlot2=b\r\n", [&] { Data::AppendSerial(db, "Slot", "b"); });
+  CheckEveryFault(db, "Slot1=a\r\nSlot2=b\r\n", "Slot1=a\r\n", [&] { Data::RemoveAllSerials(db, "Slot2"); });
+  CheckEveryFault(db, "TDS = 1\r\nA=1\r\n", "TDS = 1\r\nA=1\r\nINTERNAL FLAG=EXISTS!\r\n",
+                  [&] { Data::AddTdsRecord(db); });
+  CheckEveryFault(db, std::nullopt, "INTERNAL FLAG = EXISTS!\r\nTDS = 23:59:58 12-31-2003\r\n",
+                  [&] { Data::AddTdsRecord(db); });
+  CheckEveryFault(db, "A=1\r\n", std::nullopt, [&] { Data::DeleteDatabank(db); });
+  CheckEveryFault(db, "b = 2\r\nA=1\r\n", "A=1\r\nb = 2\r\n",
+                  [&] { Data::ReplaceDatabank(db, [] { return std::optional<std::string>("A=1\r\nb = 2\r\n"); }); });
+}
+
+TEST_F(RewriteFaults, QueueWrites) {
+  const std::string queue = "C:\\Queue\\orders.pof";
+  const std::string header = "--- Entry by CFP Default on 12-31-2003 23:59:58.5\r\n";
+  std::string two = header + "a\r\n" + header + "b\r\n";
+  std::string path = queue;
+  CheckEveryFault(queue, header + "a\r\n", two, [&] { File::WriteEntry(path, "b"); });
+  CheckEveryFault(queue, std::nullopt, header + "a\r\n", [&] { File::WriteEntry(path, "a"); });
+  CheckEveryFault(queue, two, header + "b\r\n", [&] { File::DeleteTopEntry(path); });
+  CheckEveryFault(queue, two, header + "b\r\n", [&] { File::TakeTopEntry(path); });
+  CheckEveryFault(queue, two, header + "b\r\n", [&] { File::DeleteTopEntry(path); }, "CFP.");
 }
 
 TEST_F(RewriteFaults, DatabanksAtADriveRootAndBareNamesGetUsableSwapPaths) {

@@ -1,0 +1,202 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "interface/File.h"
+#include "interface/FileState.h"
+#include "platform/Clock.h"
+#include "platform/WriterLock.h"
+#include "tests/StoreWorld.h"
+
+namespace fs = std::filesystem;
+
+// What a databank is stays as it was through a rewrite; the writers' lock;
+// the recovery of a databank whose rewrite stopped halfway; cache rows that
+// describe only what was read.
+class SharingTest : public StoreWorld {
+ protected:
+  void SetUp() override {
+    StoreWorld::SetUp();
+    File::State().tempdir = "C:\\Temp";
+    Logs::RotateCfpLog(false);
+  }
+  mode_t ModeOf(const std::string& host_path) {
+    struct stat info;
+    EXPECT_EQ(::lstat(host_path.c_str(), &info), 0) << host_path;
+    return info.st_mode & 07777;
+  }
+  // Holds the lock of `windows_path` as another program would: its own open
+  // file description of the lock file.
+  int HoldLock(const std::string& windows_path) {
+    int fd = ::open(platform::LockFileOf(Host(windows_path)).c_str(), O_RDWR | O_CREAT, 0666);
+    struct flock region {};
+    region.l_type = F_WRLCK;
+    EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &region), 0);
+    return fd;
+  }
+
+  platform::FakeClock clock_{{2003, 12, 31, 0, 0, 0, 1000.0f}, 0.01f};
+  platform::ScopedClock installed_clock_{clock_};
+};
+
+TEST_F(SharingTest, ARewriteKeepsTheModeAndTheLinkAndRewritesTheTarget) {
+  WriteFile("C:\\Real\\bank", "Count=9\r\nA=1\r\n");
+  ::chmod(Host("C:\\Real\\bank").c_str(), 0640);
+  MakeFolder("C:\\Data");
+  fs::create_symlink(Host("C:\\Real\\bank"), Host("C:\\Data\\bank"));
+  SetValue("C:\\Data\\bank", "Count", "10");
+  EXPECT_TRUE(fs::is_symlink(Host("C:\\Data\\bank")));
+  EXPECT_EQ(ReadFile("C:\\Real\\bank"), "A=1\r\nCount=10\r\n");
+  EXPECT_EQ(ModeOf(Host("C:\\Real\\bank")), 0640u);
+  EXPECT_EQ(Leftovers("C:\\Real\\bank"), std::vector<std::string>{});
+  EXPECT_TRUE(fs::is_empty(Host("C:\\Temp")));
+}
+
+TEST_F(SharingTest, ASwapCopyIsNoMoreOpenThanTheDatabank) {
+  WriteFile("C:\\Data\\bank", "Count=9\r\n");
+  ::chmod(Host("C:\\Data\\bank").c_str(), 0600);
+  host_.FailFrom(platform::FaultHost::kLink, 1, EXDEV);  // the swap folder on another volume
+  mode_t swap_mode = 0;
+  host_.before_call = [&](platform::FaultHost::Operation op, const std::string&) {
+    if (op == platform::FaultHost::kRename && fs::exists(Host("C:\\Temp\\DSP.Data.bank.TMP")))
+      swap_mode = ModeOf(Host("C:\\Temp\\DSP.Data.bank.TMP"));
+  };
+  SetValue("C:\\Data\\bank", "Count", "10");
+  EXPECT_EQ(swap_mode, 0600u);
+  EXPECT_EQ(ReadFile("C:\\Data\\bank"), "Count=10\r\n");
+}
+
+TEST_F(SharingTest, NothingIsWrittenThroughALinkPlantedAtTheSwapPath) {
+  for (bool across_volumes : {false, true}) {
+    SCOPED_TRACE(across_volumes ? "copy" : "link");
+    WriteFile("C:\\Data\\bank", "Count=9\r\n");
+    WriteFile("C:\\Victim\\file", "precious\r\n");
+    fs::remove(Host("C:\\Temp\\DSP.Data.bank.TMP"));
+    fs::create_symlink(Host("C:\\Victim\\file"), Host("C:\\Temp\\DSP.Data.bank.TMP"));
+    host_.Heal();
+    if (across_volumes) host_.FailFrom(platform::FaultHost::kLink, 1, EXDEV);
+    SetValue("C:\\Data\\bank", "Count", "10");  // waits its seven seconds, then sets the link aside
+    EXPECT_EQ(ReadFile("C:\\Victim\\file"), "precious\r\n");
+    EXPECT_EQ(ReadFile("C:\\Data\\bank"), "Count=10\r\n");
+  }
+}
+
+TEST_F(SharingTest, AFileTheUserMayNotWriteIsRefused) {
+  // Root may write anything: the refusal is tried as an ordinary user.
+  WriteFile("C:\\Data\\bank", "Count=9\r\n");
+  WriteFile("C:\\Queue\\orders.pof", "--- a\r\nx\r\n--- b\r\ny\r\n");
+  for (const char* file : {"C:\\Data\\bank", "C:\\Queue\\orders.pof"}) ::chmod(Host(file).c_str(), 0444);
+  for (std::string folder = Host("C:\\Data"); folder.size() > 1; folder = fs::path(folder).parent_path())
+    ::chmod(folder.c_str(), 0777);
+  ::chmod(Host("C:\\Queue").c_str(), 0777);
+  ::chmod(Host("C:\\Prog").c_str(), 0777);
+  ::chmod(Host("C:\\Temp").c_str(), 0777);
+  platform::InstallHost(nullptr);
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(9);
+    int refused = 0;
+    try {
+      SetValue("C:\\Data\\bank", "Count", "10");
+    } catch (const platform::Error& error) {
+      refused += error.reason() == "permission denied" && error.path() == "C:\\Data\\bank";
+    }
+    try {
+      std::string queue = "C:\\Queue\\orders.pof";
+      File::DeleteTopEntry(queue);
+    } catch (const platform::Error& error) {
+      refused += error.reason() == "permission denied";
+    }
+    ::_exit(refused == 2 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile("C:\\Data\\bank"), "Count=9\r\n");
+  EXPECT_EQ(ReadFile("C:\\Queue\\orders.pof"), "--- a\r\nx\r\n--- b\r\ny\r\n");
+  EXPECT_TRUE(fs::is_empty(Host("C:\\Temp")));
+}
+
+TEST_F(SharingTest, AStaleSwapFileOfAMissingDatabankBecomesTheDatabankAgain) {
+  WriteFile("C:\\Temp\\DSP.Data.bank.TMP", "A=1\r\nB=2\r\n");  // the rewrite stopped after the move
+  MakeFolder("C:\\Data");
+  SetValue("C:\\Data\\bank", "C", "3");
+  EXPECT_EQ(ReadFile("C:\\Data\\bank"), "A=1\r\nB=2\r\nC=3\r\n");
+  EXPECT_FALSE(Exists("C:\\Temp\\DSP.Data.bank.TMP"));
+  std::vector<std::string> log = LogMessages();
+  EXPECT_NE(std::find(log.begin(), log.end(), "!!! Swap conflict [C:\\Temp\\DSP.Data.bank.TMP] TIMEOUT. File removed."),
+            log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "!!! Swap conflict [C:\\Temp\\DSP.Data.bank.TMP] stale copy restored as [C:\\Data\\bank]"),
+            log.end());
+}
+
+TEST_F(SharingTest, AWriterWaitsForTheLockAndGivesUpWithAnErrorThatNamesTheDatabank) {
+  WriteFile("C:\\Data\\bank", "A=1\r\n");
+  int other = HoldLock("C:\\Data\\bank");
+  float start = clock_.Seconds();
+  try {
+    SetValue("C:\\Data\\bank", "B", "2");
+    ADD_FAILURE() << "no error";
+  } catch (const platform::Error& error) {
+    EXPECT_STREQ(error.what(), "lock: databank is locked by another program: C:\\Data\\bank");
+  }
+  EXPECT_GT(clock_.Seconds() - start, platform::WriterLock::kWaitSeconds - 1);
+  std::vector<std::string> log = LogMessages();
+  long waiting = std::count(log.begin(), log.end(), "!!! Lock conflict [C:\\Data\\bank] Waiting...");
+  EXPECT_GE(waiting, 59);
+  EXPECT_LE(waiting, 61);
+  EXPECT_EQ(ReadFile("C:\\Data\\bank"), "A=1\r\n");
+
+  // Released during the wait: the write goes through.
+  clock_.on_reading = [&](platform::FakeClock& clock) {
+    if (other >= 0 && clock.Seconds() - start > 70) {
+      ::close(other);
+      other = -1;
+    }
+  };
+  SetValue("C:\\Data\\bank", "B", "2");
+  EXPECT_EQ(ReadFile("C:\\Data\\bank"), "A=1\r\nB=2\r\n");
+  EXPECT_FALSE(Data::Query("C:\\Data\\bank", "B").empty());
+  // The lock file is hidden from the store and stays.
+  EXPECT_TRUE(fs::exists(Host("C:\\Data\\.bank.lock")));
+  EXPECT_FALSE(platform::FileExists("C:\\Data\\.bank.lock"));
+}
+
+TEST_F(SharingTest, QueueWritersWaitForTheLockToo) {
+  MakeFolder("C:\\Queue");
+  int other = HoldLock("C:\\Queue\\orders.pof");
+  std::string queue = "C:\\Queue\\orders.pof";
+  EXPECT_THROW(File::WriteEntry(queue, "x"), platform::Error);
+  EXPECT_FALSE(Exists(queue));
+  ::close(other);
+  File::WriteEntry(queue, "x");
+  EXPECT_EQ(File::TakeTopEntry(queue), "x\r\n");
+  EXPECT_EQ(ReadFile(queue), "");
+  EXPECT_EQ(File::TakeTopEntry(queue), "");
+}
+
+TEST_F(SharingTest, AQueryOfAFileThatChangesWhileItIsReadKeepsNoRow) {
+  std::string lines;
+  for (int i = 0; i < 20000; ++i) lines += "Key" + std::to_string(i) + "=v\r\n";
+  WriteFile("C:\\Data\\bank", lines + "Last=old\r\n");
+  bool changed = false;
+  host_.before_call = [&](platform::FaultHost::Operation op, const std::string& path) {
+    if (op == platform::FaultHost::kRead && !changed && path.find("/C/Data/bank") != std::string::npos) {
+      changed = true;  // another program writes in place, same length, while this one reads
+      std::fstream file(Host("C:\\Data\\bank"), std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(static_cast<std::streamoff>(lines.size() + 5));
+      file << "new";
+    }
+  };
+  EXPECT_EQ(Data::Query("C:\\Data\\bank", "Last"), "new");
+  host_.before_call = nullptr;
+  host_.ResetCounts();
+  EXPECT_EQ(Data::Query("C:\\Data\\bank", "Last"), "new");
+  EXPECT_GT(host_.Calls(platform::FaultHost::kRead), 0);  // read again, not answered from a row
+}
