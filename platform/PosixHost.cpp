@@ -35,7 +35,9 @@ class Posix final : public Host {
     off_t result = ::lseek(fd, offset, SEEK_SET);
     return result < 0 ? -errno : result;
   }
-  int Sync(int fd) override { return Result(::fsync(fd)); }
+  // What a reader needs after a crash: the data and the length, and for a
+  // folder its entries. Times alone are left to the file system's own pace.
+  int Sync(int fd) override { return Result(::fdatasync(fd)); }
   int Close(int fd) override { return Result(::close(fd)); }
   int Stat(const std::string& path, struct stat* info) override { return Result(::stat(path.c_str(), info)); }
   int Rename(const std::string& from, const std::string& to) override {

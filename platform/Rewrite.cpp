@@ -42,48 +42,62 @@ class Replacement {
   // `real` is the host path of the file to replace; `old_facts` its facts
   // when it exists.
   Replacement(const std::string& path, const std::string& real, const struct stat* old_facts)
-      : real_(real), old_facts_(old_facts) {
+      : path_(path), real_(real) {
     size_t slash = real.find_last_of('/');
     beside_ = real.substr(0, slash + 1) + "." + Lower(real.substr(slash + 1)) + ".new";
     // A file of this name is what a writer left when it was killed: no
     // writer is at work now, since the caller holds the lock.
     CurrentHost().Remove(beside_);
-    // Exclusive and never through a link: only this call's own new file.
+    // Exclusive and never through a link: only this call's own new file. It
+    // takes the old file's owner and mode at once, so that one sync keeps all.
     file_.emplace(path, beside_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, old_facts != nullptr ? 0600 : 0666);
-  }
-  ~Replacement() {
-    if (file_) {
-      file_.reset();
-      CurrentHost().Remove(beside_);
+    if (old_facts == nullptr) return;
+    try {
+      file_->ChangeOwner(old_facts->st_uid, old_facts->st_gid);
+      file_->ChangeMode(old_facts->st_mode & 07777);
+    } catch (...) {
+      Discard();
+      throw;
     }
   }
+  ~Replacement() { Discard(); }
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
 
-  TextFile& file() { return *file_; }
-
-  // Syncs the new content, gives it the old file's mode and owner, renames
-  // it over the file and syncs the folder.
-  void Commit() {
+  void Write(std::string_view text) {
+    file_->Write(text);
+    written_since_sync_ = true;
+  }
+  void Sync() {
     file_->Sync();
-    if (old_facts_ != nullptr) {
-      file_->ChangeOwner(old_facts_->st_uid, old_facts_->st_gid);
-      file_->ChangeMode(old_facts_->st_mode & 07777);
-    }
-    file_->Close();
+    written_since_sync_ = false;
+  }
+  int serial() const { return file_->serial(); }
+
+  // Syncs what was written since the last sync, renames the new file over
+  // the file and syncs the folder.
+  void Commit() {
+    file_->Close(written_since_sync_);
     file_.reset();
     int result = CurrentHost().Rename(beside_, real_);
     if (result < 0) {
       CurrentHost().Remove(beside_);
-      Check(result, "rename", ToWindows(real_));
+      Check(result, "rename", path_);
     }
     SyncFolderOf(real_);
   }
 
  private:
+  void Discard() {
+    if (!file_) return;
+    file_.reset();
+    CurrentHost().Remove(beside_);
+  }
+
+  std::string path_;
   std::string real_;
-  const struct stat* old_facts_;
   std::string beside_;
+  bool written_since_sync_ = true;
   std::optional<TextFile> file_;
 };
 
@@ -111,17 +125,17 @@ RewriteSerials Rewrite(const std::string& path, const std::function<bool(const s
   Check(CurrentHost().Stat(real, &old_facts), "stat", path);
   Replacement replacement(path, real, &old_facts);
   if (order == OpenOrder::kNewFileFirst) old_content.emplace(path, real, O_RDONLY, 0);
-  RewriteSerials serials{replacement.file().serial(), old_content->serial()};
+  RewriteSerials serials{replacement.serial(), old_content->serial()};
   std::string line;
   while (old_content->ReadLine(line))
-    if (keep(line)) replacement.file().Write(line + "\r\n");
-  replacement.file().Write(tail);
-  replacement.file().Sync();
+    if (keep(line)) replacement.Write(line + "\r\n");
+  replacement.Write(tail);
+  replacement.Sync();
   // The sync takes a while: what another program appended meanwhile (one
   // that appends without taking the lock) goes along.
   old_content->ReadOn();
   while (old_content->ReadLine(line))
-    if (keep(line)) replacement.file().Write(line + "\r\n");
+    if (keep(line)) replacement.Write(line + "\r\n");
   old_content->Close();
   replacement.Commit();
   return serials;
@@ -177,7 +191,7 @@ void ReplaceContent(const std::string& path, const std::string& content, const s
     struct stat old_facts;
     bool exists = CurrentHost().Stat(real, &old_facts) == 0;
     Replacement replacement(path, real, exists ? &old_facts : nullptr);
-    replacement.file().Write(content);
+    replacement.Write(content);
     replacement.Commit();
     return 0;
   });
