@@ -407,7 +407,7 @@ class ExplorerTest : public QObject {
       Trigger("xReSave");
       QCOMPARE(fatal_.size(), size_t(1));  // reported; the program would end here
       QCOMPARE(Read("C:\\Data\\sorted"), Bytes("b = 2\r\nA=1\r\n"));
-      QVERIFY(!std::filesystem::exists(Host("C:\\Data\\sorted.resave")));
+      QVERIFY(!std::filesystem::exists(Host("C:\\Data\\.sorted.new")));
     }
   }
 
