@@ -4,6 +4,7 @@
 #include "interface/FileState.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
+#include "platform/LogFile.h"
 #include "platform/Text.h"
 #include "status/StatusState.h"
 
@@ -21,11 +22,7 @@ void Rotate(const std::string& log_path, bool keep) {
   }
 }
 
-void AppendRaw(const std::string& path, const std::string& line) {
-  platform::TextFile file(path, platform::TextFile::Mode::kAppend);
-  file.Write(line + "\r\n");
-  file.Close();
-}
+void AppendRaw(const std::string& path, const std::string& line) { platform::AppendToLog(path, line + "\r\n"); }
 
 }  // namespace
 

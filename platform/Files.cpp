@@ -34,10 +34,6 @@ int TakeSerial(const std::string& path) {
   throw Error("open", path, "too many open files (255 at most)");
 }
 
-bool StatRegular(const std::string& host_path, struct stat* info) {
-  return CurrentHost().Stat(host_path, info) == 0 && S_ISREG(info->st_mode);
-}
-
 std::string HostName(const std::string& host_path) {
   return host_path.substr(host_path.find_last_of('/') + 1);
 }
@@ -68,10 +64,15 @@ int OpenFileCount() {
   return count;
 }
 
+// A look at the path that counts only an existing file (the exists rule).
+bool LookAtFile(const std::string& path, HostLook* look) {
+  *look = LookUp(path);
+  return look->exists && S_ISREG(look->info.st_mode) && HostName(look->path)[0] != '.';
+}
+
 bool FileExists(const std::string& path) {
-  std::string host_path = ToHost(path);
-  struct stat info;
-  return StatRegular(host_path, &info) && HostName(host_path)[0] != '.';
+  HostLook look;
+  return LookAtFile(path, &look);
 }
 
 Stamp StampOfFacts(const struct stat& info) {
@@ -80,10 +81,9 @@ Stamp StampOfFacts(const struct stat& info) {
 }
 
 std::optional<Stamp> StampOf(const std::string& path) {
-  std::string host_path = ToHost(path);
-  struct stat info;
-  if (!StatRegular(host_path, &info) || HostName(host_path)[0] == '.') return std::nullopt;
-  return StampOfFacts(info);
+  HostLook look;
+  if (!LookAtFile(path, &look)) return std::nullopt;
+  return StampOfFacts(look.info);
 }
 
 void SyncFolderOf(const std::string& host_path) {
@@ -107,15 +107,18 @@ std::string ModifiedText(const std::string& path) {
 }
 
 int64_t FileLength(const std::string& path) {
-  struct stat info;
-  Check(CurrentHost().Stat(ToHost(path), &info), "length", path);
-  if (S_ISDIR(info.st_mode)) throw Error("length", path, ReasonOf(EISDIR));
-  return static_cast<int64_t>(info.st_size);
+  HostLook look = LookUp(path);
+  if (!look.exists) {
+    struct stat info;
+    Check(CurrentHost().Stat(look.path, &info), "length", path);
+  }
+  if (S_ISDIR(look.info.st_mode)) throw Error("length", path, ReasonOf(EISDIR));
+  return static_cast<int64_t>(look.info.st_size);
 }
 
 std::string ListedName(const std::string& path) {
-  if (!FileExists(path)) return "";
-  return HostName(ToHost(path));
+  HostLook look;
+  return LookAtFile(path, &look) ? HostName(look.path) : "";
 }
 
 void DeleteFile(const std::string& path) { Check(CurrentHost().Remove(ToHost(path)), "delete", path); }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -58,18 +59,32 @@ void EnsureFolder(const std::string& host_folder) {
 
 // The entry of `folder` named `name`: exact when it exists, else the first
 // (in byte order) that matches without regard to case, else `name` itself.
-std::string FindEntry(const std::string& folder, const std::string& name) {
+// `info` receives the entry's facts and `found` whether it exists.
+std::string FindEntry(const std::string& folder, const std::string& name, struct stat* info, bool* found) {
   Host& host = CurrentHost();
-  std::string exact = folder == "/" ? "/" + name : folder + "/" + name;
-  struct stat info;
-  if (host.Stat(exact, &info) == 0) return name;
+  std::string prefix = folder == "/" ? "/" : folder + "/";
+  *found = host.Stat(prefix + name, info) == 0;
+  if (*found) return name;
   std::vector<std::string> names;
   if (host.List(folder, &names) < 0) return name;
   std::sort(names.begin(), names.end());
-  for (const std::string& candidate : names)
-    if (EqualsIgnoringCase(candidate, name)) return candidate;
+  for (const std::string& candidate : names) {
+    if (!EqualsIgnoringCase(candidate, name)) continue;
+    *found = host.Stat(prefix + candidate, info) == 0;
+    return candidate;
+  }
   return name;
 }
+
+// Mappings of Windows paths to host paths that named an existing entry, by
+// drive folder and path. One stat of the host path proves a mapping still
+// holds; one that does not is resolved afresh, so renames by other programs
+// are noticed.
+std::unordered_map<std::string, std::string>& Mappings() {
+  static std::unordered_map<std::string, std::string> mappings;
+  return mappings;
+}
+constexpr size_t kMostMappings = 1024;
 
 bool IsPrefixFolder(const std::string& folder, const std::string& path) {
   if (folder == "/") return true;
@@ -105,9 +120,19 @@ std::string AbsolutePath(const std::string& windows_path) {
   return program + "\\" + windows_path;
 }
 
-std::string ToHost(const std::string& windows_path) {
+HostLook LookUp(const std::string& windows_path) {
   std::string absolute = AbsolutePath(windows_path);
   char drive = UpperLetter(absolute[0]);
+  std::string folder = DriveFolder(drive);
+  std::string key = folder + '\0' + absolute.substr(2);
+  HostLook look;
+  auto known = Mappings().find(key);
+  if (known != Mappings().end()) {
+    look.path = known->second;
+    look.exists = CurrentHost().Stat(look.path, &look.info) == 0;
+    if (look.exists) return look;
+    Mappings().erase(known);
+  }
   std::vector<std::string> parts;
   for (std::string& part : Components(absolute.substr(2))) {
     if (part == ".") continue;
@@ -117,21 +142,22 @@ std::string ToHost(const std::string& windows_path) {
     }
     parts.push_back(std::move(part));
   }
-  std::string folder = DriveFolder(drive);
   bool under_root = drive != 'Z' && std::getenv((std::string("NUVIK_DRIVE_") + drive).c_str()) == nullptr;
   if (under_root) EnsureFolder(folder);
-  std::string path = folder;
-  bool found_so_far = true;
+  look.path = folder;
+  look.exists = CurrentHost().Stat(folder, &look.info) == 0;
   for (const std::string& part : parts) {
-    std::string name = found_so_far ? FindEntry(path, part) : part;
-    path = path == "/" ? "/" + name : path + "/" + name;
-    if (found_so_far) {
-      struct stat info;
-      found_so_far = CurrentHost().Stat(path, &info) == 0;
-    }
+    std::string name = look.exists ? FindEntry(look.path, part, &look.info, &look.exists) : part;
+    look.path = look.path == "/" ? "/" + name : look.path + "/" + name;
   }
-  return path;
+  if (look.exists) {
+    if (Mappings().size() >= kMostMappings) Mappings().clear();
+    Mappings()[key] = look.path;
+  }
+  return look;
 }
+
+std::string ToHost(const std::string& windows_path) { return LookUp(windows_path).path; }
 
 std::string ToWindows(const std::string& host_path) {
   std::string best_folder;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 // Windows paths on a Linux host. A path with a drive, X:\a\b, lives below the
@@ -25,6 +27,17 @@ std::string AbsolutePath(const std::string& windows_path);
 // folder under the root is created when it is first needed. Components that
 // exist in another letter case are found; the rest keep the caller's case.
 std::string ToHost(const std::string& windows_path);
+
+// A mapped path with what one look at it found: whether an entry exists
+// there and, when it does, its facts (links followed).
+struct HostLook {
+  std::string path;
+  bool exists = false;
+  struct stat info {};
+};
+// Maps like ToHost and looks at the result in the same go. A mapping that
+// named an existing entry is remembered and checked by that one look.
+HostLook LookUp(const std::string& windows_path);
 
 // The Windows form of a host path: the drive A..Y whose folder is the longest
 // whole-component prefix, else Z: with "/" turned into "\".

@@ -102,3 +102,20 @@ TEST_F(LogsTest, ModulesWriteNothingUntilTheirRotation) {
   Data::Set("C:\\db", "Other", value);
   EXPECT_TRUE(Exists("C:\\Prog\\Database_IO.log"));
 }
+
+TEST_F(LogsTest, ALogMovedDeletedOrReplacedBehindTheWriterGetsEveryLineWhereThePathPoints) {
+  const std::string log = "C:\\Prog\\Database_IO.log";
+  Logs::WriteIoLog("one");
+  std::rename(Host(log).c_str(), (Host(log) + ".x").c_str());  // another program rotates it
+  Logs::WriteIoLog("two");
+  std::remove(Host(log).c_str());
+  Logs::WriteIoLog("three");
+  WriteFile(log, "replaced\r\n");
+  Logs::WriteIoLog("four");
+  EXPECT_EQ(ReadFile(log + ".x"), "12-31-2003 23:59:58.5| one\r\n");
+  EXPECT_EQ(ReadFile(log), "replaced\r\n12-31-2003 23:59:58.5| four\r\n");
+  Logs::RotateIoLog(true);
+  Logs::WriteIoLog("five");
+  EXPECT_EQ(ReadFile(log + ".x"), "replaced\r\n12-31-2003 23:59:58.5| four\r\n");
+  EXPECT_EQ(LogMessages(log), std::vector<std::string>{"five"});
+}

@@ -53,7 +53,7 @@ TEST_F(QueryTest, ReadCacheAndWriteCacheAnswer) {
   host_.ResetCounts();
   EXPECT_EQ(Data::Query("C:\\db", "A"), "1");
   EXPECT_EQ(Data::Query("C:\\db", "Absent"), "");
-  EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 2);  // only the two log lines
+  EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 0);  // the log is held open
   SetValue("C:\\db", "A", "2");
   EXPECT_EQ(Data::Query("C:\\db", "A"), "2");
   Messages log = LogMessages();

@@ -138,7 +138,7 @@ TEST_F(UpkeepTest, EnsureRunningWhenTheApplicationRegistersAtOnce) {
   // so that the check that follows the start finds it running.
   bool held = false;
   host_.before_call = [&](platform::FaultHost::Operation op, const std::string& path) {
-    if (held || op != platform::FaultHost::kOpen || !platform::EndsWith(path, "/STATUS.log")) return;
+    if (held || op != platform::FaultHost::kWrite || !platform::EndsWith(path, "/STATUS.log")) return;
     Messages log = StatusLog();
     if (!log.empty() && log.back() == " App found not to be running") {
       held = true;

@@ -1,0 +1,69 @@
+#include "platform/LogFile.h"
+
+#include <fcntl.h>
+
+#include <map>
+
+#include "platform/Error.h"
+#include "platform/Files.h"
+#include "platform/Host.h"
+#include "platform/Paths.h"
+
+namespace platform {
+
+namespace {
+
+struct HeldLog {
+  int fd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+constexpr size_t kMostHeld = 8;
+
+std::map<std::string, HeldLog>& Held() {
+  static std::map<std::string, HeldLog> held;
+  return held;
+}
+
+void Forget(const std::string& path) {
+  auto found = Held().find(path);
+  if (found == Held().end()) return;
+  CurrentHost().Close(found->second.fd);
+  Held().erase(found);
+}
+
+}  // namespace
+
+void AppendToLog(const std::string& path, const std::string& text) {
+  Host& host = CurrentHost();
+  HostLook look = LookUp(path);
+  auto found = Held().find(path);
+  if (found != Held().end() && look.exists && look.info.st_dev == found->second.device &&
+      look.info.st_ino == found->second.inode) {
+    ssize_t written = host.Write(found->second.fd, text.data(), text.size());
+    if (written == static_cast<ssize_t>(text.size())) return;
+    Forget(path);
+    if (written < 0) throw Error("write", path, ReasonOf(static_cast<int>(-written)));
+    throw Error("write", path, "disk full");
+  }
+  Forget(path);
+  {
+    // The first line, and the first after a rotation, goes through an
+    // ordinary open, which also makes the file and reports its failures.
+    TextFile file(path, TextFile::Mode::kAppend);
+    file.Write(text);
+    file.Close();
+  }
+  int fd = host.Open(LookUp(path).path, O_WRONLY | O_APPEND, 0);
+  if (fd < 0) return;
+  struct stat info;
+  if (host.StatOpen(fd, &info) < 0) {
+    host.Close(fd);
+    return;
+  }
+  if (Held().size() >= kMostHeld) Forget(Held().begin()->first);
+  Held()[path] = {fd, info.st_dev, info.st_ino};
+}
+
+}  // namespace platform
