@@ -1,6 +1,7 @@
 #include "platform/Text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -93,12 +94,38 @@ std::string ExactDecimal(double value) {
   return text.substr(0, last + 1);
 }
 
+// A float
+// is M / 2^k with a 24-bit M, that is M * 5^k / 10^k: for the fractions of
+// the time of day k is small and the product fits in 128 bits, which spares
+// a long formatting.
+std::string ExactFractionDigits(float fraction) {
+  int exponent = 0;
+  float mantissa = std::frexp(fraction, &exponent);
+  auto whole = static_cast<uint64_t>(std::ldexp(mantissa, 24));
+  int k = 24 - exponent;
+  while (k > 0 && whole % 2 == 0) {
+    whole /= 2;
+    --k;
+  }
+  if (k > 44) {
+    std::string exact = ExactDecimal(fraction);  // "0.ddd..."
+    return exact.substr(exact.find('.') + 1);
+  }
+  unsigned __int128 product = whole;
+  for (int i = 0; i < k; ++i) product *= 5;
+  std::string digits(static_cast<size_t>(k), '0');
+  for (int i = k - 1; i >= 0 && product > 0; --i) {
+    digits[static_cast<size_t>(i)] = static_cast<char>('0' + static_cast<int>(product % 10));
+    product /= 10;
+  }
+  return digits;
+}
+
 std::string FractionText(float seconds_since_midnight) {
   float whole = std::floor(seconds_since_midnight);
   if (seconds_since_midnight == whole) return "";
   float fraction = seconds_since_midnight - whole;
-  std::string exact = ExactDecimal(fraction);  // "0.ddd..."
-  std::string digits = exact.substr(exact.find('.') + 1);
+  std::string digits = ExactFractionDigits(fraction);
   size_t first_significant = digits.find_first_not_of('0');
   size_t keep = first_significant + 7;
   if (digits.size() > keep) {

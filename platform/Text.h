@@ -33,6 +33,9 @@ double LeadingDecimal(std::string_view text);
 
 // The exact decimal expansion of a finite double, e.g. "0.12890625".
 std::string ExactDecimal(double value);
+// The exact decimal digits after the point of a fraction in (0, 1), the
+// same as ExactDecimal gives, found without a long formatting where it can.
+std::string ExactFractionDigits(float fraction);
 
 // The fraction of the single-precision seconds counter as a log line shows it:
 // at most seven significant digits (ties to even), trailing zeros dropped, no

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -36,6 +39,18 @@ TEST(FractionText, SevenSignificantDigitsTiesToEvenPlainDecimal) {
       {50000.3f, ".3007812"},               // 50000.30078125 in single precision
   };
   for (const Case& c : cases) EXPECT_EQ(platform::FractionText(c.counter), c.text) << c.counter;
+}
+
+TEST(FractionText, QuickDigitsAreTheExactDecimal) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> day(0.0f, 86400.0f);
+  for (int i = 0; i < 20000; ++i) {
+    float counter = i % 4 == 0 ? std::ldexp(day(random) / 86400.0f, -(i % 120)) : day(random);
+    float fraction = counter - std::floor(counter);
+    if (fraction == 0) continue;
+    std::string exact = platform::ExactDecimal(fraction);
+    ASSERT_EQ(platform::ExactFractionDigits(fraction), exact.substr(exact.find('.') + 1)) << counter;
+  }
 }
 
 TEST(Text, CaseInsensitiveOrderFoldsAsciiAndBreaksTiesByBytes) {
