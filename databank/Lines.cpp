@@ -9,6 +9,9 @@ namespace Data {
 namespace {
 
 constexpr size_t kLineIndexes = 8;
+// Texts up to this size are kept with their index (one at a time in
+// practice: a listing goes through one databank).
+constexpr int64_t kMostKeptText = 64 << 20;
 
 // The line index of `path` for its current stamp; a stale one is started
 // afresh, and the least recently used gives way when all are taken.
@@ -24,7 +27,7 @@ LineIndex& IndexFor(const std::string& path, const platform::Stamp& stamp) {
     found = std::min_element(indexes.begin(), indexes.end(),
                              [](const LineIndex& a, const LineIndex& b) { return a.last_use < b.last_use; });
   }
-  if (unknown || found->stamp != stamp) *found = LineIndex{path, stamp, {}, false, 0, 0};
+  if (unknown || found->stamp != stamp) *found = LineIndex{path, stamp, {}, false, 0, 0, std::nullopt};
   found->last_use = ++state.line_index_uses;
   return *found;
 }
@@ -32,7 +35,8 @@ LineIndex& IndexFor(const std::string& path, const platform::Stamp& stamp) {
 // Reads the file from where the index knows lines to its end, learning every
 // line start, and completes the index with the line count: the lines read,
 // less one when the last line read is empty.
-void ReadToEnd(platform::TextFile& file, LineIndex& index) {
+template <typename Lines>
+void ReadToEnd(Lines& file, LineIndex& index) {
   if (index.complete) return;
   long lines = static_cast<long>(index.starts.size());
   std::string line;
@@ -49,6 +53,35 @@ void ReadToEnd(platform::TextFile& file, LineIndex& index) {
   }
   index.complete = true;
   index.count = last_empty ? lines - 1 : lines;
+}
+
+// Reads line `line_number` into `result` (found: the line holds "="),
+// learning the beginnings of the lines on the way; reads to the end when the
+// line is not in the file.
+template <typename Lines>
+bool FindLine(Lines& file, LineIndex& index, long line_number, Entry& result) {
+  bool found = false;
+  if (line_number >= 1 && (!index.complete || line_number <= static_cast<long>(index.starts.size()))) {
+    // Start at the nearest line whose beginning is known.
+    long known = std::min<long>(line_number, static_cast<long>(index.starts.size()));
+    long number = 0;
+    if (known >= 1) {
+      file.SeekTo(index.starts[known - 1]);
+      number = known - 1;
+    }
+    std::string line;
+    for (int64_t offset = file.Offset(); number < line_number && file.ReadLine(line);
+         offset = file.Offset()) {
+      ++number;
+      if (number > static_cast<long>(index.starts.size())) index.starts.push_back(offset);
+      if (number == line_number && line.find('=') != std::string::npos) {
+        result = {KeyOfLine(line), ValueOfLine(line)};
+        found = true;
+      }
+    }
+  }
+  if (!found) ReadToEnd(file, index);
+  return found;
 }
 
 // The rows carry the stamp under which the file was read: should another
@@ -75,35 +108,32 @@ Entry QueryByLineNumber(const std::string& databank, long line_number) {
       return hit->entry;
     }
   }
-  platform::TextFile file(path, platform::TextFile::Mode::kRead);
-  int serial = file.serial();
   LineIndex& index = IndexFor(path, *stamp);
+  // A file whose text the index holds is not read again: its log line shows
+  // the serial that the file would have taken.
+  int serial = platform::NextFileSerial();
   bool found = false;
-  if (line_number >= 1 && (!index.complete || line_number <= static_cast<long>(index.starts.size()))) {
-    // Start at the nearest line whose beginning is known, and learn the
-    // beginnings of the lines read on the way to line n.
-    long known = std::min<long>(line_number, static_cast<long>(index.starts.size()));
-    long number = 0;
-    if (known >= 1) {
-      file.SeekTo(index.starts[known - 1]);
-      number = known - 1;
+  if (index.text) {
+    platform::TextLines lines(*index.text);
+    found = FindLine(lines, index, line_number, result);
+  } else {
+    platform::TextFile file(path, platform::TextFile::Mode::kRead);
+    serial = file.serial();
+    if (stamp->length <= kMostKeptText && file.StampNow() == *stamp) {
+      std::string text = file.ReadRest();
+      // Kept only when the file did not change while it was read.
+      if (file.StampNow() == *stamp) index.text = std::move(text);
     }
-    std::string line;
-    for (int64_t offset = file.Offset(); number < line_number && file.ReadLine(line);
-         offset = file.Offset()) {
-      ++number;
-      if (number > static_cast<long>(index.starts.size())) index.starts.push_back(offset);
-      if (number == line_number && line.find('=') != std::string::npos) {
-        result = {KeyOfLine(line), ValueOfLine(line)};
-        found = true;
-      }
+    if (index.text) {
+      platform::TextLines lines(*index.text);
+      found = FindLine(lines, index, line_number, result);
+    } else {
+      file.SeekTo(0);
+      found = FindLine(file, index, line_number, result);
     }
+    file.Close();
   }
-  if (!found) {
-    ReadToEnd(file, index);
-    FillCount(databank, *stamp, index.count);
-  }
-  file.Close();
+  if (!found) FillCount(databank, *stamp, index.count);
   if (!state.CachesOff) state.caches.line.Fill({databank, stamp, line_number, result});
   LogIo("Database " + databank + " serial " + SerialText(serial) + " QueryByLineNumber [" +
         std::to_string(line_number) + "] ==>> [" + result.key + "=" + result.value + "]");

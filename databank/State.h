@@ -76,6 +76,9 @@ struct LineIndex {
   bool complete = false;        // read to the end: `starts` holds every line
   long count = 0;               // the line count, once complete
   uint64_t last_use = 0;
+  // The file's text as read under the stamp, when it is small enough to
+  // keep: later lines are then taken from it without reading the file again.
+  std::optional<std::string> text;
 };
 
 struct StoreState {

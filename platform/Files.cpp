@@ -58,6 +58,12 @@ void CopyFile(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+int NextFileSerial() {
+  for (int serial = 1; serial <= kMaxSerial; ++serial)
+    if (!serial_taken[serial]) return serial;
+  return 0;
+}
+
 int OpenFileCount() {
   int count = 0;
   for (int serial = 1; serial <= kMaxSerial; ++serial) count += serial_taken[serial] ? 1 : 0;
@@ -221,6 +227,27 @@ bool TextFile::ReadChunk(std::string& chunk) {
   chunk.assign(buffer_, position_);
   offset_ += static_cast<int64_t>(buffer_.size() - position_);
   position_ = buffer_.size();
+  return true;
+}
+
+std::string TextFile::ReadRest() {
+  std::string rest;
+  std::string chunk;
+  while (ReadChunk(chunk)) rest += chunk;
+  return rest;
+}
+
+bool TextLines::ReadLine(std::string& line) {
+  line.clear();
+  if (position_ >= text_.size()) return false;
+  size_t cr = text_.find('\r', position_);
+  size_t end = cr == std::string_view::npos ? text_.size() : cr;
+  line.assign(text_.substr(position_, end - position_));
+  position_ = end;
+  if (cr != std::string_view::npos) {
+    ++position_;
+    if (position_ < text_.size() && text_[position_] == '\n') ++position_;
+  }
   return true;
 }
 

@@ -73,6 +73,8 @@ class TextFile {
   bool ReadLine(std::string& line);
   // Reads the next piece of the file as it stands; false at the end.
   bool ReadChunk(std::string& chunk);
+  // Reads the rest of the file.
+  std::string ReadRest();
   // The byte offset of the next line that ReadLine will return.
   int64_t Offset() const { return offset_; }
   // Continues reading at byte `offset`, which must be the start of a line.
@@ -129,6 +131,22 @@ void SyncFolderOf(const std::string& host_path);
 
 // The stamp of the facts a host gave about a file.
 Stamp StampOfFacts(const struct stat& info);
+
+// Lines of a text held in memory, read by the rules of TextFile::ReadLine.
+class TextLines {
+ public:
+  explicit TextLines(std::string_view text) : text_(text) {}
+  bool ReadLine(std::string& line);
+  int64_t Offset() const { return static_cast<int64_t>(position_); }
+  void SeekTo(int64_t offset) { position_ = static_cast<size_t>(offset); }
+
+ private:
+  std::string_view text_;
+  size_t position_ = 0;
+};
+
+// The file serial that a file opened now would take (0: none is free).
+int NextFileSerial();
 
 // Number of files the program holds open now.
 int OpenFileCount();
