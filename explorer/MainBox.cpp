@@ -8,7 +8,6 @@
 #include "interface/File.h"
 #include "logs/Logs.h"
 #include "platform/Error.h"
-#include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
 #include "status/Status.h"
