@@ -5,12 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <cstdlib>
 
 #include "bench/BenchWorld.h"
 #include "databank/Data.h"
 #include "databank/State.h"
+#include "explorer/BrowserWindow.h"
 #include "explorer/MainBox.h"
 #include "explorer/MainWindow.h"
 #include "logs/Logs.h"
@@ -70,10 +72,30 @@ void ExplorerListing(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * entries);
 }
 
+// Narrowing a listed window with its find field: no file is read again.
+void ExplorerFind(benchmark::State& state) {
+  long entries = state.range(0);
+  std::string databank = World().MakeDatabank("bank" + std::to_string(entries), entries);
+  MainWindow& window = Explorer();
+  ResetStore();
+  MainBox::pNewWindow("", databank);
+  auto* browser = static_cast<BrowserWindow*>(window.area()->subWindowList().back());
+  int typed = 0;
+  for (auto _ : state) {
+    browser->findField()->setText(typed++ % 2 == 0 ? "number 4" : "key9");
+    benchmark::DoNotOptimize(browser->sortedList()->model()->rowCount());
+  }
+  browser->findField()->clear();
+  window.area()->closeAllSubWindows();
+  QApplication::processEvents();
+  state.SetItemsProcessed(state.iterations() * entries);
+}
+
 }  // namespace
 
 BENCHMARK(LibraryListing)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExplorerListing)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExplorerFind)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

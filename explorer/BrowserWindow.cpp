@@ -1,13 +1,32 @@
 #include "explorer/BrowserWindow.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <algorithm>
 
+#include "databank/Data.h"
+#include "explorer/Entries.h"
 #include "explorer/Text.h"
+#include "explorer/ToolTip.h"
+#include "platform/Paths.h"
 
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+constexpr int kSettleMs = 300;
 
 int Pixels(int twips) { return twips / kTwipsPerPixel; }
 
@@ -18,28 +37,139 @@ BrowserWindow::BrowserWindow(std::shared_ptr<aWindow::Window> window, QWidget* p
   setObjectName("aWindow");
   setAttribute(Qt::WA_DeleteOnClose);
   auto* content = new QWidget(this);
-  // Both lists fill the window from its top left corner, one over the other.
-  sorted_list_ = MakeList("SortedListBox", &sorted_model_, 6012, 4545);
-  plain_list_ = MakeList("ListBox", &plain_model_, 6372, 5568);
-  sorted_list_->setParent(content);
-  plain_list_->setParent(content);
+  // The find field, both lists (one of them shown) and the status bar fill
+  // the window from its top left corner, one under the other.
+  body_ = new QWidget(content);
+  auto* layout = new QVBoxLayout(body_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  find_bar_ = new QWidget();
+  auto* find_layout = new QHBoxLayout(find_bar_);
+  find_layout->setContentsMargins(2, 2, 2, 2);
+  find_ = new QLineEdit();
+  find_->setObjectName("Find");
+  find_->setPlaceholderText("Key or value contains…");
+  find_->setClearButtonEnabled(true);
+  find_count_ = new QLabel();
+  find_layout->addWidget(new QLabel("Find:"));
+  find_layout->addWidget(find_, 1);
+  find_layout->addWidget(find_count_);
+  find_bar_->hide();
+  sorted_list_ = MakeList("SortedListBox", &sorted_model_);
+  plain_list_ = MakeList("ListBox", &plain_model_);
+  auto* status = new QStatusBar();
+  status->setSizeGripEnabled(false);
+  count_ = new QLabel();
+  count_->setObjectName("EntryCount");
+  note_ = new QLabel();
+  note_->setObjectName("ListingNote");
+  progress_ = new QProgressBar();
+  progress_->setMaximumWidth(160);
+  progress_->hide();
+  status->addWidget(count_);
+  status->addWidget(note_, 1);
+  status->addPermanentWidget(progress_);
+  layout->addWidget(find_bar_);
+  layout->addWidget(sorted_list_, 1);
+  layout->addWidget(plain_list_, 1);
+  layout->addWidget(status);
   setWidget(content);
+  MakeActions();
+  // Keys and tool tips, once every part is there.
+  for (QObject* part : {static_cast<QObject*>(find_), static_cast<QObject*>(sorted_list_),
+                        static_cast<QObject*>(sorted_list_->viewport()), static_cast<QObject*>(plain_list_),
+                        static_cast<QObject*>(plain_list_->viewport())})
+    part->installEventFilter(this);
+  connect(find_, &QLineEdit::textChanged, this, &BrowserWindow::Filter);
+  settle_.setSingleShot(true);
+  settle_.setInterval(kSettleMs);
+  connect(&settle_, &QTimer::timeout, this, [this] {
+    if (window_->listing) {
+      settle_.start();
+      return;
+    }
+    Watch(true);  // a file replaced by a rename is watched anew
+    Request(aWindow::RefreshIfChanged);
+  });
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
   setGeometry(Pixels(45), Pixels(270), Pixels(6405), Pixels(5685));
 }
 
 BrowserWindow::~BrowserWindow() { aWindow::Closed(*window_); }
 
-QListView* BrowserWindow::MakeList(const char* name, QAbstractItemModel* model, int width, int height) {
+QListView* BrowserWindow::MakeList(const char* name, QAbstractItemModel* model) {
   auto* list = new QListView();
   list->setObjectName(name);
   list->setModel(model);
   list->setUniformItemSizes(true);
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->move(0, 0);
-  list->resize(Pixels(width), Pixels(height));
-  list->installEventFilter(this);
-  connect(list, &QListView::doubleClicked, this, [this] { emit followRequested(this, SelectedText()); });
+  list->setTextElideMode(Qt::ElideMiddle);
+  list->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(list, &QListView::doubleClicked, this, [this] {
+    std::string text = SelectedText();
+    Request([text](aWindow::Window& window) { aWindow::Follow(window, text); });
+  });
   return list;
+}
+
+QAction* BrowserWindow::AddAction(const char* name, const QString& caption, const QKeySequence& keys,
+                                  const std::vector<QListView*>& lists, std::function<void()> work) {
+  auto* item = new QAction(caption, this);
+  item->setObjectName(name);
+  item->setShortcut(keys);
+  item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  for (QListView* list : lists) list->addAction(item);
+  connect(item, &QAction::triggered, this, std::move(work));
+  return item;
+}
+
+void BrowserWindow::MakeActions() {
+  const std::vector<QListView*> sorted{sorted_list_};
+  const std::vector<QListView*> both{sorted_list_, plain_list_};
+  auto separate = [this, &both] {
+    for (QListView* list : both) {
+      auto* line = new QAction(this);
+      line->setSeparator(true);
+      list->addAction(line);
+    }
+  };
+  AddAction("CopyValue", "Copy value", QKeySequence(Qt::CTRL | Qt::Key_C), sorted,
+            [this] { Copy([](const std::string& item) { return explorer::SplitItem(item).value; }); });
+  AddAction("CopyKey", "Copy key", QKeySequence(Qt::CTRL | Qt::Key_K), sorted,
+            [this] { Copy([](const std::string& item) { return explorer::SplitItem(item).key; }); });
+  AddAction("CopyEntry", "Copy entry", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), sorted,
+            [this] { Copy([](const std::string& item) { return item; }); });
+  AddAction("CopyLine", "Copy line", QKeySequence(Qt::CTRL | Qt::Key_C), {plain_list_},
+            [this] { Copy([](const std::string& item) { return item; }); });
+  separate();
+  AddAction("SetValue", "Set value…", QKeySequence(Qt::Key_F2), sorted, [this] {
+    std::string item = SelectedText();
+    Request([item](aWindow::Window& window) { aWindow::SetValue(window, item); });
+  });
+  AddAction("AddEntry", "Add entry…", QKeySequence(Qt::Key_Insert), sorted,
+            [this] { Request(aWindow::AddEntry); });
+  AddAction("RemoveEntry", "Remove entry", QKeySequence(Qt::Key_Delete), sorted, [this] {
+    std::string item = SelectedText();
+    Request([item](aWindow::Window& window) { aWindow::RemoveEntry(window, item); });
+  });
+  separate();
+  addAction(AddAction("FindEntries", "Find…", QKeySequence(Qt::CTRL | Qt::Key_F), both, [this] {
+    find_bar_->show();
+    find_->setFocus();
+    find_->selectAll();
+  }));
+  addAction(
+      AddAction("Refresh", "Refresh", QKeySequence(Qt::Key_F5), both, [this] { Request(aWindow::Refresh); }));
+  QAction* automatic = AddAction("AutoRefresh", "Refresh when the file changes", QKeySequence(), both, [] {});
+  automatic->setCheckable(true);
+  connect(automatic, &QAction::toggled, this, &BrowserWindow::Watch);
+}
+
+QAction* BrowserWindow::action(const QString& object_name) const { return findChild<QAction*>(object_name); }
+
+void BrowserWindow::Request(std::function<void(aWindow::Window&)> command) {
+  emit commandRequested([window = window_, command = std::move(command)] { command(*window); });
 }
 
 void BrowserWindow::SetCaption(const std::string& caption) {
@@ -48,10 +178,28 @@ void BrowserWindow::SetCaption(const std::string& caption) {
 }
 
 void BrowserWindow::SetMinimized(bool minimized) {
-  if (minimized)
+  if (minimized) {
     showMinimized();
-  else
-    showNormal();
+    return;
+  }
+  // Restoring is no activation: the window that the user chose meanwhile
+  // stays the active one, and the explorer hears of no activation.
+  QMdiArea* area = mdiArea();
+  QMdiSubWindow* active = area != nullptr ? area->activeSubWindow() : nullptr;
+  const QSignalBlocker quiet(area);
+  showNormal();
+  KeepInArea();
+  if (area != nullptr && area->activeSubWindow() != active) area->setActiveSubWindow(active);
+}
+
+void BrowserWindow::KeepInArea() {
+  if (mdiArea() == nullptr) return;
+  QRect room = mdiArea()->viewport()->rect();
+  QRect frame = geometry();
+  frame.setSize(frame.size().boundedTo(room.size()));
+  frame.moveTo(std::clamp(frame.left(), 0, room.width() - frame.width()),
+               std::clamp(frame.top(), 0, room.height() - frame.height()));
+  setGeometry(frame);
 }
 
 void BrowserWindow::Show() {
@@ -74,18 +222,139 @@ void BrowserWindow::ShowPlainList() {
   plain_list_->show();
 }
 
-void BrowserWindow::SetListSize(int width, int height) {
-  sorted_list_->resize(Pixels(width), Pixels(height));
-  plain_list_->resize(Pixels(width), Pixels(height));
+void BrowserWindow::AddSortedItem(const std::string& text) {
+  sorted_model_.Add(text);
+  ScheduleStatus();
 }
 
+void BrowserWindow::AddPlainItem(const std::string& text) {
+  plain_model_.Add(text);
+  ScheduleStatus();
+}
+
+void BrowserWindow::SetListSize(int width, int height) { body_->resize(Pixels(width), Pixels(height)); }
+
+QListView* BrowserWindow::ShownList() const { return sorted_list_->isHidden() ? plain_list_ : sorted_list_; }
+
 std::string BrowserWindow::SelectedText() const {
-  if (!sorted_list_->isHidden()) {
-    QModelIndex index = sorted_list_->currentIndex();
-    return index.isValid() ? sorted_model_.At(index.row()) : "";
+  QListView* list = ShownList();
+  QModelIndex index = list->currentIndex();
+  // The current row of a list that has the focus is framed, not selected.
+  if (!index.isValid() || !list->selectionModel()->isSelected(index)) return "";
+  return ItemAt(index.row());
+}
+
+const std::string& BrowserWindow::ItemAt(int row) const {
+  return ShownList() == sorted_list_ ? sorted_model_.Shown(row) : plain_model_.Shown(row);
+}
+
+int BrowserWindow::RowOf(const std::string& text) const {
+  return ShownList() == sorted_list_ ? sorted_model_.RowOf(text) : plain_model_.RowOf(text);
+}
+
+void BrowserWindow::Reselect(const std::string& selected, const std::optional<std::string>& top) {
+  QListView* list = ShownList();
+  int row = selected.empty() ? -1 : RowOf(selected);
+  if (row >= 0) list->setCurrentIndex(list->model()->index(row, 0));
+  int top_row = top ? RowOf(*top) : -1;
+  if (top_row >= 0) list->scrollTo(list->model()->index(top_row, 0), QAbstractItemView::PositionAtTop);
+}
+
+void BrowserWindow::Clear() {
+  QModelIndex top = ShownList()->indexAt(QPoint(1, 1));
+  kept_selection_ = SelectedText();
+  kept_top_ = top.isValid() ? std::optional<std::string>(ItemAt(top.row())) : std::nullopt;
+  sorted_model_.Clear();
+  plain_model_.Clear();
+  note_->clear();
+  UpdateStatus();
+}
+
+void BrowserWindow::Progress(long lines, long total) {
+  progress_lines_ = lines;
+  progress_total_ = total;
+  ScheduleStatus();
+}
+
+void BrowserWindow::ListingEnded(const std::string& note) {
+  note_->setText(explorer::ToQt(note));
+  if (kept_selection_) Reselect(*kept_selection_, kept_top_);
+  kept_selection_.reset();
+  kept_top_.reset();
+  UpdateStatus();
+  emit listed();
+}
+
+QString BrowserWindow::CountText() const {
+  bool sorted = ShownList() == sorted_list_;
+  long all = sorted ? sorted_model_.Size() : plain_model_.Size();
+  int shown = sorted ? sorted_model_.rowCount() : plain_model_.rowCount();
+  QString unit = sorted ? (all == 1 ? "entry" : "entries") : (all == 1 ? "line" : "lines");
+  if (find_->text().isEmpty()) return QString("%1 %2").arg(all).arg(unit);
+  return QString("%1 of %2 %3").arg(shown).arg(all).arg(unit);
+}
+
+QString BrowserWindow::NoteText() const { return note_->text(); }
+
+void BrowserWindow::ScheduleStatus() {
+  if (status_pending_) return;
+  status_pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    status_pending_ = false;
+    UpdateStatus();
+  });
+}
+
+void BrowserWindow::UpdateStatus() {
+  count_->setText(CountText());
+  find_count_->setText(CountText());
+  progress_->setVisible(window_->listing);
+  progress_->setRange(0, static_cast<int>(std::max(progress_total_, progress_lines_)));
+  progress_->setValue(static_cast<int>(progress_lines_));
+}
+
+void BrowserWindow::Filter(const QString& text) {
+  std::string selected = SelectedText();
+  sorted_model_.SetFilter(text);
+  plain_model_.SetFilter(text);
+  Reselect(selected, std::nullopt);
+  UpdateStatus();
+}
+
+void BrowserWindow::CloseFind() {
+  find_->clear();
+  find_bar_->hide();
+  ShownList()->setFocus();
+}
+
+void BrowserWindow::Copy(const std::function<std::string(const std::string&)>& part) {
+  std::string item = SelectedText();
+  if (!item.empty()) QGuiApplication::clipboard()->setText(explorer::ToQt(part(item)));
+}
+
+void BrowserWindow::Watch(bool on) {
+  if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
+  if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+  if (!on || window_->Tag.empty()) return;
+  QString file = QString::fromStdString(platform::ToHost(Data::ResolveDatabank(window_->Tag)));
+  // The folder too: a file that is deleted and made again is no longer the
+  // file that was watched.
+  watcher_.addPath(file.left(file.lastIndexOf('/')));
+  if (QFileInfo::exists(file)) watcher_.addPath(file);
+}
+
+void BrowserWindow::ShowLongItem(QListView* list, const QPoint& at, const QPoint& global) {
+  QModelIndex index = list->indexAt(at);
+  QRect cell = list->visualRect(index);
+  QString text = index.data().toString();
+  // Only a text that is cut off needs the tip.
+  if (!index.isValid() || list->fontMetrics().horizontalAdvance(text) < cell.width() - 8) {
+    QToolTip::hideText();
+    return;
   }
-  QModelIndex index = plain_list_->currentIndex();
-  return index.isValid() ? plain_model_.At(index.row()) : "";
+  QToolTip::showText(global,
+                     explorer::WrappedToolTip(text, QToolTip::font(), list->screen()->availableGeometry()),
+                     list, cell);
 }
 
 void BrowserWindow::resizeEvent(QResizeEvent* event) {
@@ -94,12 +363,31 @@ void BrowserWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool BrowserWindow::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == sorted_list_ || watched == plain_list_) && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      emit followRequested(this, SelectedText());
+  for (QListView* list : {sorted_list_, plain_list_})
+    if (watched == list->viewport() && event->type() == QEvent::ToolTip) {
+      auto* help = static_cast<QHelpEvent*>(event);
+      ShowLongItem(list, help->pos(), help->globalPos());
       return true;
     }
+  auto* list = qobject_cast<QListView*>(watched);
+  if (list != nullptr && event->type() == QEvent::ShortcutOverride) {
+    // The list would take Ctrl+C and F2 for its own copy and edit: the
+    // window's commands come first.
+    QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (QAction* item : list->actions())
+      if (!item->shortcut().isEmpty() && item->shortcut() == keys) return true;
+  }
+  if (event->type() != QEvent::KeyPress) return QMdiSubWindow::eventFilter(watched, event);
+  int key = static_cast<QKeyEvent*>(event)->key();
+  if (key == Qt::Key_Escape && (watched == find_ || !find_->text().isEmpty())) {
+    CloseFind();
+    return true;
+  }
+  if (list != nullptr && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    // Enter follows the selected item; with none selected it does nothing.
+    std::string text = SelectedText();
+    if (!text.empty()) Request([text](aWindow::Window& window) { aWindow::Follow(window, text); });
+    return true;
   }
   return QMdiSubWindow::eventFilter(watched, event);
 }

@@ -1,14 +1,24 @@
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QListView>
 #include <QMdiSubWindow>
+#include <QTimer>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "explorer/ListModels.h"
 #include "explorer/WindowSystem.h"
 #include "explorer/aWindow.h"
 
-// aWindow as a Qt child window of the main window's document area.
+class QAction;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+
+// aWindow as a Qt child window of the main window's document area: its two
+// lists, a find field over them and a status bar under them.
 class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   Q_OBJECT
 
@@ -19,6 +29,8 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   aWindow::Window& window() { return *window_; }
   QListView* sortedList() { return sorted_list_; }
   QListView* plainList() { return plain_list_; }
+  QLineEdit* findField() { return find_; }
+  QAction* action(const QString& object_name) const;
 
   void SetCaption(const std::string& caption) override;
   std::string Caption() const override { return caption_; }
@@ -27,31 +39,72 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   void Hide() override;
   void ShowSortedList() override;
   void ShowPlainList() override;
-  void AddSortedItem(const std::string& text) override { sorted_model_.Add(text); }
-  void AddPlainItem(const std::string& text) override { plain_model_.Add(text); }
+  void AddSortedItem(const std::string& text) override;
+  void AddPlainItem(const std::string& text) override;
   long SortedCount() const override { return sorted_model_.Size(); }
   std::string SortedItem(long index) const override { return sorted_model_.At(index); }
   long PlainCount() const override { return plain_model_.Size(); }
   void SetListSize(int width, int height) override;
+  void Clear() override;
+  void Progress(long lines, long total) override;
+  void ListingEnded(const std::string& note) override;
 
   // The text of the selected item of the list shown ("" when none).
   std::string SelectedText() const;
+  // The status bar's texts: the count, and the note of the last listing.
+  QString CountText() const;
+  QString NoteText() const;
 
  signals:
-  // A follow action with the selected text (double click or Enter).
-  void followRequested(BrowserWindow* window, const std::string& text);
+  // A command of this window for the explorer's logic to run (a follow, a
+  // refresh, an edit).
+  void commandRequested(const std::function<void()>& command);
+  // A listing of this window ended.
+  void listed();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QListView* MakeList(const char* name, QAbstractItemModel* model, int width, int height);
+  QListView* MakeList(const char* name, QAbstractItemModel* model);
+  QAction* AddAction(const char* name, const QString& caption, const QKeySequence& keys,
+                     const std::vector<QListView*>& lists, std::function<void()> work);
+  void MakeActions();
+  void Request(std::function<void(aWindow::Window&)> command);
+  QListView* ShownList() const;
+  // The item in `row` of the list shown, and the row that shows `text` (-1: none).
+  const std::string& ItemAt(int row) const;
+  int RowOf(const std::string& text) const;
+  void Copy(const std::function<std::string(const std::string&)>& part);
+  void Filter(const QString& text);
+  void CloseFind();
+  void ScheduleStatus();
+  void UpdateStatus();
+  void Watch(bool on);
+  void ShowLongItem(QListView* list, const QPoint& at, const QPoint& global);
+  void Reselect(const std::string& selected, const std::optional<std::string>& top);
+  void KeepInArea();
 
   std::shared_ptr<aWindow::Window> window_;
   std::string caption_;
   SortedListModel sorted_model_;
   PlainListModel plain_model_;
+  QWidget* body_;
+  QWidget* find_bar_;
+  QLineEdit* find_;
+  QLabel* find_count_;
   QListView* sorted_list_;
   QListView* plain_list_;
+  QLabel* count_;
+  QProgressBar* progress_;
+  QLabel* note_;
+  bool status_pending_ = false;
+  long progress_lines_ = 0;
+  long progress_total_ = 0;
+  // What a refresh restores once the list is filled again.
+  std::optional<std::string> kept_selection_;
+  std::optional<std::string> kept_top_;
+  QFileSystemWatcher watcher_;
+  QTimer settle_;  // a burst of changes on disk gives one refresh
 };

@@ -2,11 +2,12 @@
 
 #include "databank/Data.h"
 #include "databank/State.h"
+#include "explorer/Listing.h"
 #include "explorer/ReSave.h"
+#include "explorer/Survey.h"
 #include "interface/File.h"
 #include "logs/Logs.h"
 #include "platform/Error.h"
-#include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
 #include "status/Status.h"
@@ -32,52 +33,20 @@ void Abandon(aWindow::Window& window) {
   if (State().slot_index > 0) --State().slot_index;
 }
 
-// Lets pending events run; false when the user closed the window meanwhile.
-bool StillOpenAfterEvents(const aWindow::Window& window) {
-  State().screen->ProcessPendingEvents();
-  return window.view != nullptr;
+// The active window when it shows a command-flow queue or a log: the
+// advanced commands work on databanks, and the user meant that file.
+const aWindow::Window* ActiveNonDatabank() {
+  const aWindow::Window* active = State().active_window;
+  return active == nullptr || active->format.empty() || active->format == "DSP" ? nullptr : active;
 }
 
-void ListDataStorage(aWindow::Window& window, const std::string& path) {
-  window.view->ShowSortedList();
-  window.view->SetCaption("Loading data... ");
-  if (!StillOpenAfterEvents(window)) return;
-  // A file that vanishes or is locked midway ends the listing; what was
-  // listed stays.
-  try {
-    Data::ListDataStorage(
-        path, [&](const std::string& item) { window.view->AddSortedItem(item); },
-        [&] { return StillOpenAfterEvents(window); });
-  } catch (const platform::Error&) {
-  }
-}
-
-void ListCommandFlow(aWindow::Window& window, std::string& path) {
-  window.view->ShowPlainList();
-  window.view->SetCaption("Loading command info... ");
-  std::string text;
-  try {
-    text = File::ReadTopEntry(path);
-  } catch (const platform::Error&) {
-    return;
-  }
-  for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    window.view->AddPlainItem(text.substr(start, end - start));
-}
-
-void ListLog(aWindow::Window& window, const std::string& path) {
-  window.view->ShowPlainList();
-  window.view->SetCaption("Loading log file... ");
-  try {
-    platform::TextFile file(path, platform::TextFile::Mode::kRead);
-    std::string line;
-    while (file.ReadLine(line)) {
-      window.view->AddPlainItem(line);
-      if (!StillOpenAfterEvents(window)) return;
-    }
-    file.Close();
-  } catch (const platform::Error&) {
-  }
+bool RefusedForActiveWindow(const std::string& command) {
+  const aWindow::Window* active = ActiveNonDatabank();
+  if (active == nullptr) return false;
+  State().screen->ShowMessage("VESK", command + " works on data-storage listings; the active window \"" +
+                                          active->view->Caption() + "\" shows " + aWindow::KindOf(*active) +
+                                          ". Nothing was changed.");
+  return true;
 }
 
 }  // namespace
@@ -160,9 +129,13 @@ void pNewWindow(const std::string& Source, const std::string& DataBank) {
     screen.MenusChanged();
     return;
   }
-  if (format == "DSP") ListDataStorage(*window, path);
-  if (format == "CFP") ListCommandFlow(*window, path);
-  if (format == "Log") ListLog(*window, path);
+  window->format = format;
+  if (format == "DSP")
+    window->view->ShowSortedList();
+  else
+    window->view->ShowPlainList();
+  window->view->SetCaption(aWindow::LoadingCaption(format));
+  aWindow::FillList(*window, path);
   if (window->view == nullptr) return;  // the user closed the window during its listing
 
   window->Tag = path;
@@ -188,7 +161,7 @@ void ChooseLoadAs(LoadAs choice) {
 
 void ReSaveSorted() {
   ExplorerState& state = State();
-  if (state.ActiveDataBank.empty()) return;
+  if (state.ActiveDataBank.empty() || RefusedForActiveWindow("ReSave sorted")) return;
   const aWindow::Window* found = nullptr;
   for (int slot = 1; slot <= state.slot_index && found == nullptr; ++slot) {
     const aWindow::Window* window = state.window_slots[slot].get();
@@ -198,6 +171,16 @@ void ReSaveSorted() {
   }
   if (found == nullptr) {
     state.screen->ShowMessage("VESK", "Internal error");
+    return;
+  }
+  if (found->listing) {
+    state.screen->ShowMessage("VESK", "ReSave sorted waits until the window of " + state.ActiveDataBank +
+                                          " has listed it again. Nothing was written.");
+    return;
+  }
+  if (explorer::Survey(state.ActiveDataBank).bare_line_feeds) {
+    state.screen->ShowMessage("VESK", "ReSave sorted refuses " + state.ActiveDataBank + ": its " +
+                                          explorer::kBareLineFeeds + ". Nothing was written.");
     return;
   }
   std::vector<std::string> items;
@@ -210,8 +193,15 @@ void ReSaveSorted() {
   }
 }
 
+std::string AdvancedTarget() {
+  if (const aWindow::Window* active = ActiveNonDatabank())
+    return "Advanced: none, the active window shows " + aWindow::KindOf(*active);
+  if (State().ActiveDataBank.empty()) return "Advanced: no databank yet";
+  return "Advanced acts on " + State().ActiveDataBank;
+}
+
 void AddUpdateTdsRecord() {
-  if (State().ActiveDataBank.empty()) return;
+  if (State().ActiveDataBank.empty() || RefusedForActiveWindow("Add/Update TDS record")) return;
   Data::AddTdsRecord(State().ActiveDataBank);
 }
 

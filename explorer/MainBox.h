@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "explorer/WindowSystem.h"
 #include "explorer/aWindow.h"
@@ -19,6 +20,7 @@ struct ExplorerState {
   explorer::WindowSystem* screen = nullptr;
   std::string xRecent;
   std::string ActiveDataBank;
+  const aWindow::Window* active_window = nullptr;  // the browser window activated last, while open
   LoadAs load_as = LoadAs::kGuess;
   bool resave_enabled = true;
   bool add_tds_enabled = false;
@@ -40,11 +42,16 @@ void ShutDown();
 void pNewWindow(const std::string& Source, const std::string& DataBank);
 void OpenFileLoc();
 void OpenRecent();
+// The last ten different paths of the recent list, the latest first; reads
+// the list without changing it.
+std::vector<std::string> RecentDatabanks();
 void ChooseLoadAs(LoadAs choice);
 
 // "ReSave sorted" and "Add/Update TDS record" on the active databank.
 void ReSaveSorted();
 void AddUpdateTdsRecord();
+// What the advanced commands act on, for the main window's status bar.
+std::string AdvancedTarget();
 
 // The format code that "Guess" chooses for a path.
 std::string GuessFormat(const std::string& path);

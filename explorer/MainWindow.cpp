@@ -3,15 +3,25 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QThread>
 #include <cstdlib>
 
 #include "explorer/BrowserWindow.h"
 #include "explorer/Text.h"
+#include "explorer/WindowLabels.h"
 #include "platform/Hooks.h"
+
+// The icon lives in the explorer's library; its resources load on demand.
+static void LoadResources() { Q_INIT_RESOURCE(vesk); }
 
 namespace {
 
@@ -31,8 +41,17 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), area_(new QMdiAre
     std::exit(1);
   };
 
+  LoadResources();
+  setWindowIcon(QIcon(":/vesk.png"));
+  advanced_target_ = new QLabel();
+  advanced_target_->setObjectName("AdvancedTarget");
+  statusBar()->addWidget(advanced_target_, 1);
+
   QMenuBar* bar = menuBar();
   AddAction(nullptr, "mOpenFileLoc", "Open FileLoc", [] { MainBox::OpenFileLoc(); });
+  recent_menu_ = bar->addMenu("Recent");
+  recent_menu_->setObjectName("mRecent");
+  connect(recent_menu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
   QMenu* format = bar->addMenu("Load as");
   format->setObjectName("mFormat");
   auto* group = new QActionGroup(this);
@@ -58,6 +77,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), area_(new QMdiAre
   AddAction(advanced, "xEdit", "Edit", nullptr)->setEnabled(false);
   window_menu_ = bar->addMenu("Window");
   window_menu_->setObjectName("mWindow");
+  window_commands_ = {
+      AddAction(window_menu_, "mCascade", "Cascade", [this] { area_->cascadeSubWindows(); }),
+      AddAction(window_menu_, "mTile", "Tile", [this] { area_->tileSubWindows(); }),
+      AddAction(window_menu_, "mCloseAll", "Close all", [this] { area_->closeAllSubWindows(); }),
+      AddAction(window_menu_, "mRefresh", "Refresh the active window",
+                [this] {
+                  if (BrowserWindow* browser = ActiveBrowser()) browser->action("Refresh")->trigger();
+                }),
+  };
   connect(window_menu_, &QMenu::aboutToShow, this, &MainWindow::FillWindowMenu);
 
   connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* activated) {
@@ -74,6 +102,7 @@ QAction* MainWindow::AddAction(QMenu* menu, const char* name, const char* captio
   QAction* item = menu != nullptr ? menu->addAction(caption) : menuBar()->addAction(caption);
   item->setObjectName(name);
   if (command) connect(item, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  item->setParent(this);  // kept when its menu is filled anew
   return item;
 }
 
@@ -106,10 +135,7 @@ void MainWindow::RunCommand(const std::function<void()>& command) {
 explorer::BrowserView* MainWindow::CreateBrowserWindow(std::shared_ptr<aWindow::Window> window) {
   auto* browser = new BrowserWindow(std::move(window), area_);
   area_->addSubWindow(browser);
-  connect(browser, &BrowserWindow::followRequested, this,
-          [this](BrowserWindow* from, const std::string& text) {
-            RunCommand([from, text] { aWindow::Follow(from->window(), text); });
-          });
+  connect(browser, &BrowserWindow::commandRequested, this, &MainWindow::RunCommand);
   return browser;
 }
 
@@ -120,6 +146,7 @@ void MainWindow::MenusChanged() {
   load_as_[state.load_as]->setChecked(true);
   action("xReSave")->setEnabled(state.resave_enabled);
   action("xAddTDS")->setEnabled(state.add_tds_enabled);
+  advanced_target_->setText(explorer::ToQt(MainBox::AdvancedTarget()));
 }
 
 void MainWindow::ProcessPendingEvents() {
@@ -133,19 +160,84 @@ void MainWindow::ShowMessage(const std::string& title, const std::string& text) 
   box.exec();
 }
 
+bool MainWindow::AskText(const std::string& title, const std::string& label, std::string& text) {
+  QInputDialog dialog(this);
+  dialog.setObjectName("AskText");
+  dialog.setWindowTitle(explorer::ToQt(title));
+  dialog.setLabelText(explorer::ToQt(label));
+  dialog.setTextValue(explorer::ToQt(text));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  text = dialog.textValue().toStdString();
+  return true;
+}
+
+bool MainWindow::AskEntry(const std::string& title, std::string& key, std::string& value) {
+  QDialog dialog(this);
+  dialog.setObjectName("AskEntry");
+  dialog.setWindowTitle(explorer::ToQt(title));
+  auto* form = new QFormLayout(&dialog);
+  auto* key_field = new QLineEdit(explorer::ToQt(key));
+  key_field->setObjectName("Key");
+  auto* value_field = new QLineEdit(explorer::ToQt(value));
+  value_field->setObjectName("Value");
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  form->addRow("Key:", key_field);
+  form->addRow("Value:", value_field);
+  form->addRow(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  key = key_field->text().toStdString();
+  value = value_field->text().toStdString();
+  return true;
+}
+
+bool MainWindow::Confirm(const std::string& title, const std::string& text) {
+  QMessageBox box(QMessageBox::Question, explorer::ToQt(title), explorer::ToQt(text),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setObjectName("Confirm");
+  box.setDefaultButton(QMessageBox::No);
+  box.exec();
+  return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   RunCommand([] { MainBox::ShutDown(); });
   area_->closeAllSubWindows();
   event->accept();
 }
 
+BrowserWindow* MainWindow::ActiveBrowser() const {
+  return qobject_cast<BrowserWindow*>(area_->activeSubWindow());
+}
+
 void MainWindow::FillWindowMenu() {
   window_menu_->clear();
+  window_menu_->addActions(window_commands_);
+  window_menu_->addSeparator();
+  std::vector<QMdiSubWindow*> shown;
+  std::vector<std::string> captions;
   for (QMdiSubWindow* child : area_->subWindowList()) {
     if (child->isHidden()) continue;
-    QAction* item = window_menu_->addAction(child->windowTitle());
+    shown.push_back(child);
+    captions.push_back(static_cast<BrowserWindow*>(child)->Caption());
+  }
+  std::vector<std::string> labels = explorer::WindowLabels(captions);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    QMdiSubWindow* child = shown[i];
+    QAction* item = window_menu_->addAction(explorer::MenuText(labels[i]));
     item->setCheckable(true);
     item->setChecked(child == area_->activeSubWindow());
     connect(item, &QAction::triggered, this, [this, child] { area_->setActiveSubWindow(child); });
   }
+}
+
+void MainWindow::FillRecentMenu() {
+  recent_menu_->clear();
+  std::vector<std::string> recent;
+  RunCommand([&recent] { recent = MainBox::RecentDatabanks(); });
+  for (const std::string& path : recent)
+    connect(recent_menu_->addAction(explorer::MenuText(path)), &QAction::triggered, this,
+            [this, path] { RunCommand([path] { MainBox::pNewWindow("C:\\FileLoc", path); }); });
+  if (recent.empty()) recent_menu_->addAction("(none yet)")->setEnabled(false);
 }

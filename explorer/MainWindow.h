@@ -11,6 +11,7 @@
 
 class BrowserWindow;
 class QAction;
+class QLabel;
 class QMenu;
 
 // MainBox as a Qt multiple-document window. The logic lives in MainBox.cpp
@@ -37,6 +38,9 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   void MenusChanged() override;
   void ProcessPendingEvents() override;
   void ShowMessage(const std::string& title, const std::string& text) override;
+  bool AskText(const std::string& title, const std::string& label, std::string& text) override;
+  bool AskEntry(const std::string& title, std::string& key, std::string& value) override;
+  bool Confirm(const std::string& title, const std::string& text) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -45,9 +49,14 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   QAction* AddAction(QMenu* menu, const char* name, const char* caption, std::function<void()> command);
   void RunCommand(const std::function<void()>& command);
   void FillWindowMenu();
+  void FillRecentMenu();
+  BrowserWindow* ActiveBrowser() const;
 
   QMdiArea* area_;
   QMenu* window_menu_ = nullptr;
+  QMenu* recent_menu_ = nullptr;
+  QList<QAction*> window_commands_;  // Cascade, Tile, Close all, Refresh
+  QLabel* advanced_target_ = nullptr;
   std::map<MainBox::LoadAs, QAction*> load_as_;
   FatalHandler fatal_;
   QElapsedTimer since_events_;

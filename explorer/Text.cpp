@@ -14,4 +14,6 @@ QString ToQt(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString MenuText(const std::string& text) { return ToQt(text).replace('&', "&&"); }
+
 }  // namespace explorer

@@ -8,5 +8,7 @@
 namespace explorer {
 
 QString ToQt(const std::string& text);
+// A text as a menu item shows it: an "&" stays an "&", no shortcut mark.
+QString MenuText(const std::string& text);
 
 }  // namespace explorer

@@ -33,6 +33,14 @@ class BrowserView {
   virtual std::string SortedItem(long index) const = 0;
   virtual long PlainCount() const = 0;
   virtual void SetListSize(int width, int height) = 0;
+  // Empties both lists before they are filled again; the view keeps its
+  // selected item and scroll position for the end of that listing.
+  virtual void Clear() = 0;
+  // A listing runs: `lines` of the file's `total` lines are listed.
+  virtual void Progress(long lines, long total) = 0;
+  // The listing ended; `note` says what the user should know of it ("" when
+  // nothing): an early stop and its reason, odd line ends.
+  virtual void ListingEnded(const std::string& note) = 0;
 };
 
 class WindowSystem {
@@ -42,11 +50,17 @@ class WindowSystem {
   // its activation, resizing, follow actions and closing on `window`.
   virtual BrowserView* CreateBrowserWindow(std::shared_ptr<aWindow::Window> window) = 0;
   virtual void SetMainCaption(const std::string& caption) = 0;
-  // The menus show the explorer's state anew (Load as, Advanced).
+  // The menus and the status bar show the explorer's state anew (Load as,
+  // Advanced, the databank that the advanced commands act on).
   virtual void MenusChanged() = 0;
   virtual void ProcessPendingEvents() = 0;
   // A modal message with an OK button; returns when the user closed it.
   virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
+  // Modal questions; each returns false when the user cancelled it. `text`,
+  // `key` and `value` come in as the suggested answers.
+  virtual bool AskText(const std::string& title, const std::string& label, std::string& text) = 0;
+  virtual bool AskEntry(const std::string& title, std::string& key, std::string& value) = 0;
+  virtual bool Confirm(const std::string& title, const std::string& text) = 0;
 };
 
 }  // namespace explorer

@@ -1,14 +1,23 @@
 #include "explorer/aWindow.h"
 
 #include "databank/Data.h"
+#include "explorer/Listing.h"
 #include "explorer/MainBox.h"
 
 namespace aWindow {
 
+std::string KindOf(const Window& window) {
+  if (window.format == "CFP") return "a command-flow queue";
+  if (window.format == "Log") return "a log";
+  return "a data-storage listing";
+}
+
 void Activate(Window& window) {
   MainBox::ExplorerState& state = MainBox::State();
   state.ActiveDataBank = window.Tag.empty() ? "C:\\FileLoc" : window.Tag;
+  state.active_window = &window;
   state.screen->SetMainCaption(state.ActiveDataBank);
+  state.screen->MenusChanged();
 }
 
 void Follow(Window& window, const std::string& selected_text) {
@@ -29,6 +38,22 @@ void Resize(Window& window, int width, int height) {
   window.view->SetListSize(list_width, list_height);
 }
 
-void Closed(Window& window) { window.view = nullptr; }
+void Closed(Window& window) {
+  window.view = nullptr;
+  MainBox::ExplorerState& state = MainBox::State();
+  if (state.active_window == &window) state.active_window = nullptr;
+}
+
+void Refresh(Window& window) {
+  if (window.view == nullptr || window.listing || window.Tag.empty()) return;
+  window.view->Clear();
+  std::string path = window.Tag;
+  FillList(window, path);
+}
+
+void RefreshIfChanged(Window& window) {
+  if (!window.Tag.empty() && platform::StampOf(Data::ResolveDatabank(window.Tag)) != window.listed)
+    Refresh(window);
+}
 
 }  // namespace aWindow

@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLineEdit>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "explorer/BrowserWindow.h"
 #include "explorer/MainWindow.h"
 
 namespace {
@@ -64,7 +66,9 @@ int main(int argc, char** argv) {
       "open", "Open the databank NAME (as named in C:\\FileLoc, or a path) at start.", "NAME");
   QCommandLineOption screenshot_option("screenshot", "Render the main window to the PNG file FILE and exit.",
                                        "FILE");
+  QCommandLineOption find_option("find", "Find TEXT in the window opened last, as Ctrl+F does.", "TEXT");
   parser.addOption(open_option);
+  parser.addOption(find_option);
   parser.addOption(screenshot_option);
   parser.process(application);
 
@@ -89,6 +93,12 @@ int main(int argc, char** argv) {
       MainBox::OpenFileLoc();
     else
       MainBox::pNewWindow("C:\\FileLoc", text);
+  }
+  if (parser.isSet(find_option)) {
+    if (auto* last = qobject_cast<BrowserWindow*>(window.area()->activeSubWindow())) {
+      last->action("FindEntries")->trigger();
+      last->findField()->setText(parser.value(find_option));
+    }
   }
   if (screenshot) {
     QApplication::processEvents();

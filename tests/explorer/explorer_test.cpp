@@ -1,14 +1,26 @@
 // The explorer's real windows and menus, driven under the offscreen platform.
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "databank/State.h"
@@ -18,6 +30,7 @@
 #include "explorer/ReSave.h"
 #include "interface/FileState.h"
 #include "platform/FaultHost.h"
+#include "platform/Text.h"
 #include "status/StatusState.h"
 
 namespace {
@@ -35,6 +48,8 @@ class ExplorerTest : public QObject {
   std::vector<std::string> fatal_;
   std::vector<QString> messages_;  // texts of message boxes, closed as they come
   QTimer* closer_ = nullptr;
+  bool confirm_ = true;  // how the fixture answers a question
+  QStringList replies_;  // what it types into a dialog's fields
 
   std::string Host(const std::string& windows_path) const {
     std::string path = root_ + "/" + windows_path.substr(0, 1);
@@ -66,6 +81,9 @@ class ExplorerTest : public QObject {
     window_->SetFatalHandler([this](const std::string& message) { fatal_.push_back(message); });
     window_->StartUp();
     window_->show();
+    // Keys go to the focused widget of the active window, as on a desktop.
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   }
 
   void Trigger(const char* name) {
@@ -88,6 +106,37 @@ class ExplorerTest : public QObject {
     for (int row = 0; row < model->rowCount(); ++row)
       items.push_back(model->data(model->index(row, 0)).toString().toStdString());
     return items;
+  }
+
+  // The Window menu's items for the open windows, after its commands.
+  QList<QAction*> WindowItems() const {
+    auto* menu = window_->findChild<QMenu*>("mWindow");
+    emit menu->aboutToShow();
+    QList<QAction*> windows;
+    for (QAction* item : menu->actions())
+      if (item->isCheckable()) windows << item;
+    return windows;
+  }
+
+  // A key typed into `widget` with the focus. Under the offscreen platform a
+  // dialog that closed leaves no window active, so the window is made active.
+  static void Press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    widget->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(widget->window()));
+    widget->setFocus();
+    QTest::keyClick(widget, key, modifiers);
+  }
+
+  // Selects the item `text`.
+  static void Select(QListView* list, const std::string& text) {
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+      if (list->model()->data(list->model()->index(row, 0)).toString().toStdString() == text)
+        list->setCurrentIndex(list->model()->index(row, 0));
+  }
+
+  BrowserWindow* Opened(const std::string& databank) {
+    MainBox::pNewWindow("", databank);
+    return Browsers().back();
   }
 
   bool Enabled(const char* name) const { return window_->action(name)->isEnabled(); }
@@ -129,12 +178,25 @@ class ExplorerTest : public QObject {
           "--- Entry by CFP Default on 12-01-2026 09:16:00\r\nORDER 2\r\n");
     fatal_.clear();
     messages_.clear();
+    confirm_ = true;
+    replies_.clear();
     closer_ = new QTimer(this);
     closer_->setInterval(10);
     connect(closer_, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         messages_.push_back(box->text());
-        box->accept();
+        if (box->button(QMessageBox::Yes) != nullptr)
+          box->button(confirm_ ? QMessageBox::Yes : QMessageBox::No)->click();
+        else
+          box->accept();
+      } else if (auto* ask = qobject_cast<QInputDialog*>(modal)) {
+        ask->setTextValue(replies_.value(0));
+        ask->accept();
+      } else if (modal != nullptr && modal->objectName() == "AskEntry") {
+        modal->findChild<QLineEdit*>("Key")->setText(replies_.value(0));
+        modal->findChild<QLineEdit*>("Value")->setText(replies_.value(1));
+        static_cast<QDialog*>(modal)->accept();
       }
     });
     closer_->start();
@@ -288,11 +350,7 @@ class ExplorerTest : public QObject {
     Trigger("mOpenFileLoc");
     BrowserWindow* fileloc = Browsers().back();
     QListView* list = fileloc->sortedList();
-    auto select = [&](const std::string& text) {
-      for (int row = 0; row < list->model()->rowCount(); ++row)
-        if (list->model()->data(list->model()->index(row, 0)).toString().toStdString() == text)
-          list->setCurrentIndex(list->model()->index(row, 0));
-    };
+    auto select = [&](const std::string& text) { Select(list, text); };
     select("Orders = C:\\Queue\\orders.pof");
     QRect cell = list->visualRect(list->currentIndex());
     // A double click is a press and release followed by the double-click press.
@@ -447,18 +505,18 @@ class ExplorerTest : public QObject {
     QCOMPARE(Browsers().size(), size_t(1));
     long listed = Browsers().back()->SortedCount();
     QVERIFY(listed > 0 && listed < 3000);
+    QCOMPARE(Browsers().back()->NoteText(), QString("listing stopped: the file is gone"));
   }
 
   void windowMenuListsTheOpenWindowsAndActivatesTheChosenOne() {
     MainBox::pNewWindow("", "C:\\Data\\other");
     Trigger("mOpenFileLoc");
-    QMenu* menu = window_->findChild<QMenu*>("mWindow");
-    emit menu->aboutToShow();
     QStringList titles;
-    for (QAction* item : menu->actions()) titles << item->text();
+    QList<QAction*> windows = WindowItems();
+    for (QAction* item : windows) titles << item->text();
     QCOMPARE(titles, (QStringList{"C:\\Data\\other | DSP", "FileLoc | DSP"}));
-    QVERIFY(menu->actions().back()->isChecked());
-    menu->actions().front()->trigger();
+    QVERIFY(windows.back()->isChecked());
+    windows.front()->trigger();
     QCOMPARE(window_->windowTitle(), QString("C:\\Data\\other"));
   }
 
@@ -466,9 +524,367 @@ class ExplorerTest : public QObject {
     MainBox::pNewWindow("", "C:\\Data\\other");
     BrowserWindow* other = Browsers().back();
     other->resize(500, 400);
-    QCOMPARE(other->sortedList()->width(), (500 * 15 - 100) / 15);
-    QCOMPARE(other->sortedList()->height(), (400 * 15 - 350) / 15);
+    // The list and the status bar under it share the room that the window gives.
+    QWidget* room = other->sortedList()->parentWidget();
+    QCOMPARE(room->size(), QSize((500 * 15 - 100) / 15, (400 * 15 - 350) / 15));
+    QCOMPARE(other->sortedList()->width(), room->width());
+    auto* status = room->findChild<QStatusBar*>();
+    QCOMPARE(other->sortedList()->height() + status->height(), room->height());
+    other->ShowPlainList();
     QCOMPARE(other->plainList()->width(), other->sortedList()->width());
+  }
+
+  void enterWithNothingSelectedFollowsNothing() {
+    Trigger("mOpenFileLoc");
+    QListView* list = Browsers().back()->sortedList();
+    // The focus frame stands on the first row, which is not selected.
+    list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    Press(list, Qt::Key_Return);
+    QCOMPARE(Browsers().size(), size_t(1));
+    QVERIFY(!std::filesystem::exists(Host("C:\\Temp\\VESK Recent")));
+  }
+
+  void aWindowThatEndsItsListingLeavesTheChosenWindowActive() {
+    BrowserWindow* other = Opened("C:\\Data\\other");
+    BigDatabank("C:\\Data\\big", 3000);
+    QTimer::singleShot(0, [&] { window_->area()->setActiveSubWindow(other); });
+    MainBox::pNewWindow("", "C:\\Data\\big");
+    QCOMPARE(Browsers().back()->windowTitle(), QString("C:\\Data\\big | DSP"));
+    QVERIFY(!Browsers().back()->isMinimized());
+    QCOMPARE(window_->area()->activeSubWindow(), other);
+    QCOMPARE(MainBox::State().ActiveDataBank, Bytes("C:\\Data\\other"));
+    QCOMPARE(window_->windowTitle(), QString("C:\\Data\\other"));
+  }
+
+  void advancedCommandsRefuseQueuesAndLogs() {
+    const struct {
+      const char* load_as;
+      const char* path;
+      const char* kind;
+    } cases[] = {{"mFormatAuto", "C:\\Queue\\orders.pof", "a command-flow queue"},
+                 {"mFormatASCII", "C:\\Data\\other", "a log"}};
+    for (const auto& c : cases) {
+      Trigger(c.load_as);
+      BrowserWindow* shown = Opened(c.path);
+      Trigger("mFormatAuto");
+      Opened("C:\\Data\\bank");  // a data-storage opening enables both commands
+      QVERIFY(Enabled("xReSave") && Enabled("xAddTDS"));
+      window_->area()->setActiveSubWindow(shown);
+      QCOMPARE(window_->findChild<QLabel*>("AdvancedTarget")->text(),
+               QString("Advanced: none, the active window shows ") + c.kind);
+      std::string before = Read(c.path);
+      for (const char* command : {"xAddTDS", "xReSave"}) {
+        QString text = ClosingMessageBox([&] { Trigger(command); });
+        QVERIFY2(text.contains(c.kind) && text.contains(QString::fromStdString(shown->Caption())),
+                 qPrintable(text));
+      }
+      QCOMPARE(Read(c.path), before);
+      QVERIFY(fatal_.empty());
+    }
+  }
+
+  void aListingThatStopsEarlySaysWhy() {
+    // The file that vanishes midway: aListingWhoseFileVanishesKeepsWhatItListed.
+    BigDatabank("C:\\Data\\big", 3000);
+    {
+      platform::FaultHost faults;
+      platform::ScopedHost installed(faults);
+      faults.FailNth(platform::FaultHost::kRead, 40, EIO);
+      BrowserWindow* failed = Opened("C:\\Data\\big");
+      QVERIFY(failed->SortedCount() > 0 && failed->SortedCount() < 3000);
+      QVERIFY2(failed->NoteText().startsWith("listing stopped: read") && failed->NoteText().contains("big"),
+               qPrintable(failed->NoteText()));
+    }
+    QCOMPARE(Opened("C:\\Data\\bank")->NoteText(), QString("listing stopped: line 5 has no \"=\""));
+    QCOMPARE(Opened("C:\\Data\\big")->NoteText(), QString());
+    QVERIFY(fatal_.empty());
+  }
+
+  void statusBarsShowCountProgressAndTheAdvancedTarget() {
+    auto* target = window_->findChild<QLabel*>("AdvancedTarget");
+    QCOMPARE(target->text(), QString("Advanced: no databank yet"));
+    BrowserWindow* other = Opened("C:\\Data\\other");
+    QCOMPARE(other->CountText(), QString("1 entry"));
+    QCOMPARE(Opened("C:\\Data\\bank")->CountText(), QString("3 entries"));
+    // After an opening the active databank is still C:\FileLoc: the status says so.
+    QCOMPARE(target->text(), QString("Advanced acts on C:\\FileLoc"));
+    window_->area()->setActiveSubWindow(other);
+    QCOMPARE(target->text(), QString("Advanced acts on C:\\Data\\other"));
+
+    BigDatabank("C:\\Data\\big", 3000);
+    int most = 0, seen_maximum = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+      const auto& listing = MainBox::State().window_slots[1];
+      if (!listing || !listing->view) return;
+      auto* bar = static_cast<BrowserWindow*>(listing->view)->findChild<QProgressBar*>();
+      if (!bar->isHidden()) {
+        most = std::max(most, bar->value());
+        seen_maximum = bar->maximum();
+      }
+    });
+    watch.start();
+    BrowserWindow* big = Opened("C:\\Data\\big");
+    watch.stop();
+    QCOMPARE(seen_maximum, 3000);
+    QVERIFY(most > 0 && most <= 3000);
+    QVERIFY(big->findChild<QProgressBar*>()->isHidden());
+    QCOMPARE(big->CountText(), QString("3000 entries"));
+  }
+
+  void findNarrowsTheListWithoutRelisting() {
+    BigDatabank("C:\\Data\\big", 1000);
+    BrowserWindow* big = Opened("C:\\Data\\big");
+    QListView* list = big->sortedList();
+    std::string log = Read("C:\\Vesk\\Database_IO.log");
+    Press(list, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(big->findField()->isVisible());
+    // Key or value, case aside; never across the " = " between them.
+    const std::pair<const char*, int> cases[] = {
+        {"KEY12", 11}, {"value 99", 11}, {"y1 = v", 0}, {"e 1000", 1}, {"", 1000}};
+    for (const auto& [text, rows] : cases) {
+      big->findField()->setText(text);
+      QCOMPARE(list->model()->rowCount(), rows);
+    }
+    big->findField()->setText("key12");
+    QCOMPARE(big->CountText(), QString("11 of 1000 entries"));
+    std::vector<std::string> found = Items(list);
+    QVERIFY(std::all_of(found.begin(), found.end(),
+                        [](const std::string& item) { return item.find("Key12") == 0; }));
+    Select(list, "Key123 = value 123");
+    QTest::keyClick(big->findField(), Qt::Key_Escape);
+    QCOMPARE(list->model()->rowCount(), 1000);
+    QVERIFY(!big->findField()->isVisible());
+    QCOMPARE(big->SelectedText(), Bytes("Key123 = value 123"));
+    QCOMPARE(Read("C:\\Vesk\\Database_IO.log"), log);
+  }
+
+  void copyValueKeyOrEntry() {
+    BrowserWindow* bank = Opened("C:\\Data\\bank");
+    QListView* list = bank->sortedList();
+    Select(list, "Alpha = C:\\Data\\other");
+    const std::pair<QKeyCombination, const char*> cases[] = {
+        {Qt::CTRL | Qt::Key_C, "C:\\Data\\other"},
+        {Qt::CTRL | Qt::Key_K, "Alpha"},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_C, "Alpha = C:\\Data\\other"},
+    };
+    for (const auto& [keys, expected] : cases) {
+      QApplication::clipboard()->clear();
+      Press(list, keys.key(), keys.keyboardModifiers());
+      QCOMPARE(QApplication::clipboard()->text(), QString(expected));
+    }
+    for (const char* name : {"CopyValue", "CopyKey", "CopyEntry"})
+      QVERIFY(list->actions().contains(bank->action(name)));
+    BrowserWindow* queue = Opened("C:\\Queue\\orders.pof");
+    Select(queue->plainList(), "ITEM = x");
+    Press(queue->plainList(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("ITEM = x"));
+  }
+
+  void refreshKeepsSelectionAndScroll() {
+    BigDatabank("C:\\Data\\big", 300);
+    BrowserWindow* big = Opened("C:\\Data\\big");
+    QListView* list = big->sortedList();
+    Select(list, "Key200 = value 200");
+    list->scrollTo(list->model()->index(150, 0), QAbstractItemView::PositionAtTop);
+    std::string top = Items(list)[150];
+    QCOMPARE(list->indexAt(QPoint(1, 1)).row(), 150);
+    // Another program adds an entry that sorts before both.
+    Write("C:\\Data\\big", Read("C:\\Data\\big") + "A new = 1\r\n");
+    Press(list, Qt::Key_F5);
+    QCOMPARE(big->SortedCount(), 301L);
+    QCOMPARE(big->SelectedText(), Bytes("Key200 = value 200"));
+    QCOMPARE(list->indexAt(QPoint(1, 1)).data().toString().toStdString(), top);
+    QCOMPARE(big->windowTitle(), QString("C:\\Data\\big | DSP"));
+    // An entry that is gone leaves nothing selected.
+    BigDatabank("C:\\Data\\big", 100);
+    Press(list, Qt::Key_F5);
+    QCOMPARE(big->SortedCount(), 100L);
+    QCOMPARE(big->SelectedText(), Bytes(""));
+  }
+
+  void autoRefreshListsABurstOfChangesOnce() {
+    BrowserWindow* other = Opened("C:\\Data\\other");
+    QSignalSpy listings(other, &BrowserWindow::listed);
+    other->action("AutoRefresh")->setChecked(true);
+    for (int i = 1; i <= 5; ++i)
+      Write("C:\\Data\\other", "Colour = red\r\nSize = " + std::to_string(i) + "\r\n");
+    QTRY_COMPARE(listings.size(), 1);
+    QTest::qWait(800);
+    QCOMPARE(listings.size(), 1);
+    QCOMPARE(Items(other->sortedList()), (std::vector<std::string>{"Colour = red", "Size = 5"}));
+    // A file replaced through a rename is still watched.
+    Write("C:\\Data\\other.new", "Colour = tan\r\n");
+    std::filesystem::rename(Host("C:\\Data\\other.new"), Host("C:\\Data\\other"));
+    QTRY_COMPARE(Items(other->sortedList()), std::vector<std::string>{"Colour = tan"});
+    other->action("AutoRefresh")->setChecked(false);
+    Write("C:\\Data\\other", "Colour = blue\r\n");
+    QTest::qWait(800);
+    QCOMPARE(Items(other->sortedList()), std::vector<std::string>{"Colour = tan"});
+  }
+
+  void editsGoThroughTheStoreAndRefresh() {
+    BrowserWindow* other = Opened("C:\\Data\\other");
+    QListView* list = other->sortedList();
+    Select(list, "Colour = red");
+    replies_ = {"deep blue"};
+    Press(list, Qt::Key_F2);
+    QCOMPARE(Items(list), std::vector<std::string>{"Colour = deep blue"});
+    QCOMPARE(Data::Query("C:\\Data\\other", "Colour"), Bytes("deep blue"));
+    QVERIFY(Read("C:\\Vesk\\Database_IO.log").find("Set [Colour]") != std::string::npos);
+
+    replies_ = {" Size ", "10"};
+    Press(list, Qt::Key_Insert);
+    QCOMPARE(Items(list), (std::vector<std::string>{"Colour = deep blue", "Size = 10"}));
+    QCOMPARE(Read("C:\\Data\\other"), Bytes("Colour=deep blue\r\nSize=10\r\n"));
+    for (QStringList refused :
+         {QStringList{"colour", "x"}, QStringList{"a=b", "x"}, QStringList{"Empty", " "}}) {
+      replies_ = refused;
+      QString text = ClosingMessageBox([&] { Press(list, Qt::Key_Insert); });
+      QVERIFY2(text.contains("Nothing was changed"), qPrintable(text));
+    }
+
+    Select(list, "Size = 10");
+    confirm_ = false;
+    Press(list, Qt::Key_Delete);
+    QCOMPARE(other->SortedCount(), 2L);
+    confirm_ = true;
+    Press(list, Qt::Key_Delete);
+    QCOMPARE(Items(list), std::vector<std::string>{"Colour = deep blue"});
+    QCOMPARE(Data::Query("C:\\Data\\other", "Size"), Bytes(""));
+
+    // A failed write is shown, and the window shows the file as it is.
+    Select(list, "Colour = deep blue");
+    replies_ = {"a value far longer than the one in place"};
+    {
+      platform::FaultHost faults;
+      platform::ScopedHost installed(faults);
+      faults.FailNth(platform::FaultHost::kRename, 1, EACCES);
+      QString text = ClosingMessageBox([&] { Press(list, Qt::Key_F2); });
+      QVERIFY2(text.startsWith("Set value failed: "), qPrintable(text));
+    }
+    QCOMPARE(Items(list), std::vector<std::string>{"Colour = deep blue"});
+    QVERIFY(fatal_.empty());
+    // Enter still follows.
+    Write("C:\\Data\\other", "Colour = red\r\nNext = C:\\Data\\bank\r\n");
+    Press(list, Qt::Key_F5);
+    Select(list, "Next = C:\\Data\\bank");
+    Press(list, Qt::Key_Return);
+    QCOMPARE(Browsers().back()->windowTitle(), QString("C:\\Data\\bank | DSP"));
+  }
+
+  void aLongValueShowsWhollyInATipOnTheScreen() {
+    std::string value;
+    for (int i = 0; i < 400; ++i) value += "C:\\Folder" + std::to_string(i) + " ";
+    Write("C:\\Data\\long", "Long = " + value + "\r\nShort = 1\r\n");
+    BrowserWindow* window = Opened("C:\\Data\\long");
+    QListView* list = window->sortedList();
+    auto tip_at = [&](int row) {
+      QToolTip::hideText();
+      QRect cell = list->visualRect(list->model()->index(row, 0));
+      QHelpEvent help(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+      QApplication::sendEvent(list->viewport(), &help);
+      return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tip_at(1), QString());  // "Short = 1" is not cut off
+    QString tip = tip_at(0);
+    QVERIFY(tip.count("<br>") > 3);
+    QVERIFY(tip.contains("C:\\Folder0"));
+    QWidget* label = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->inherits("QTipLabel") && widget->isVisible()) label = widget;
+    QVERIFY(label != nullptr);
+    QVERIFY(list->screen()->availableGeometry().contains(label->geometry()));
+  }
+
+  void windowMenuArrangesClosesAndTellsWindowsApart() {
+    Trigger("mOpenFileLoc");
+    Trigger("mOpenFileLoc");
+    Opened("C:\\Data\\other");
+    QStringList labels;
+    QList<QAction*> windows = WindowItems();
+    for (QAction* item : windows) labels << item->text();
+    QCOMPARE(labels, (QStringList{"FileLoc | DSP (1)", "FileLoc | DSP (2)", "C:\\Data\\other | DSP"}));
+    windows[1]->trigger();
+    QCOMPARE(window_->area()->activeSubWindow(), Browsers()[1]);
+    QRect area = window_->area()->viewport()->rect();
+    for (const char* arrange : {"mTile", "mCascade"}) {
+      Trigger(arrange);
+      std::set<std::pair<int, int>> corners;
+      for (BrowserWindow* browser : Browsers()) {
+        QVERIFY(area.contains(browser->geometry()));
+        corners.insert({browser->x(), browser->y()});
+      }
+      QCOMPARE(corners.size(), size_t(3));
+    }
+    Trigger("mCloseAll");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(Browsers().empty());
+    QVERIFY(!window_->windowIcon().isNull());
+
+    // In a main window too small for its design size, a new window still fits.
+    window_->resize(300, 220);
+    QVERIFY(!window_->area()->viewport()->rect().contains(QRect(3, 18, 427, 379)));
+    BrowserWindow* fitted = Opened("C:\\Data\\other");
+    QVERIFY(window_->area()->viewport()->rect().contains(fitted->geometry()));
+  }
+
+  void recentMenuReadsTheLastTenDifferentPaths() {
+    std::string list;
+    for (int i = 1; i <= 14; ++i) {
+      std::string path = i % 5 == 0 ? "C:\\Data\\other" : "C:\\Data\\bank" + std::to_string(i);
+      list += "DataBank" + std::to_string(i) + "=" + path + "\r\n";
+    }
+    list += "DataBank15=c:\\data\\OTHER\r\nOther key=C:\\Data\\x\r\n";
+    Write("C:\\Temp\\VESK Recent", list);
+    std::string log = Read("C:\\Vesk\\Database_IO.log");
+    auto* menu = window_->findChild<QMenu*>("mRecent");
+    emit menu->aboutToShow();
+    QStringList shown;
+    for (QAction* item : menu->actions()) shown << item->text();
+    QCOMPARE(shown, (QStringList{"c:\\data\\OTHER", "C:\\Data\\bank14", "C:\\Data\\bank13",
+                                 "C:\\Data\\bank12", "C:\\Data\\bank11", "C:\\Data\\bank9", "C:\\Data\\bank8",
+                                 "C:\\Data\\bank7", "C:\\Data\\bank6", "C:\\Data\\bank4"}));
+    QCOMPARE(Read("C:\\Vesk\\Database_IO.log"), log);
+    menu->actions().front()->trigger();
+    QCOMPARE(Browsers().back()->window().Tag, Bytes("c:\\data\\OTHER"));
+    QCOMPARE(Read("C:\\Temp\\VESK Recent"), list);
+  }
+
+  void bareLineFeedsAreWarnedOfAndNotReSaved() {
+    Write("C:\\Data\\unix", "b=2\na=1\n");
+    QVERIFY(Opened("C:\\Data\\other")->NoteText().isEmpty());
+    BrowserWindow* unix_file = Opened("C:\\Data\\unix");
+    QVERIFY2(unix_file->NoteText().contains("LF only"), qPrintable(unix_file->NoteText()));
+    window_->area()->setActiveSubWindow(nullptr);
+    window_->area()->setActiveSubWindow(unix_file);
+    QString text = ClosingMessageBox([this] { Trigger("xReSave"); });
+    QVERIFY2(text.contains("LF only") && text.contains("Nothing was written"), qPrintable(text));
+    QCOMPARE(Read("C:\\Data\\unix"), Bytes("b=2\na=1\n"));
+  }
+
+  void listModelsKeepQtsContract() {
+    BrowserWindow* window = Opened("C:\\Data\\other");
+    for (QListView* list : {window->sortedList(), window->plainList()}) {
+      QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+      for (const char* text : {"m = 1", "A = 2", "z = 3", "a = 4", "M = 5"}) {
+        if (list == window->sortedList())
+          window->AddSortedItem(text);
+        else
+          window->AddPlainItem(text);
+      }
+      window->findField()->setText("4");
+      QCOMPARE(list->model()->rowCount(), 1);
+      if (list == window->sortedList())
+        window->AddSortedItem("b = 4");
+      else
+        window->AddPlainItem("b = 4");
+      QCOMPARE(list->model()->rowCount(), 2);
+      window->findField()->clear();
+      window->Clear();
+      QCOMPARE(list->model()->rowCount(), 0);
+    }
   }
 };
 

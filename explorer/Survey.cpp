@@ -1,0 +1,28 @@
+#include "explorer/Survey.h"
+
+#include "platform/Error.h"
+#include "platform/Files.h"
+
+namespace explorer {
+
+FileSurvey Survey(const std::string& path) {
+  FileSurvey survey;
+  if (!platform::FileExists(path)) return survey;
+  try {
+    platform::TextFile file(path, platform::TextFile::Mode::kRead);
+    std::string line;
+    bool last_empty = false;
+    // A lone LF is no line end for the store: it stays inside the line.
+    while (file.ReadLine(line)) {
+      ++survey.lines;
+      last_empty = line.empty();
+      survey.bare_line_feeds |= line.find('\n') != std::string::npos;
+    }
+    if (last_empty) --survey.lines;
+  } catch (const platform::Error&) {
+    return {};
+  }
+  return survey;
+}
+
+}  // namespace explorer
