@@ -589,9 +589,15 @@ class ExplorerTest : public QObject {
     {
       platform::FaultHost faults;
       platform::ScopedHost installed(faults);
-      faults.FailNth(platform::FaultHost::kRead, 40, EIO);
+      // The listing reads the file once: its first read of the file fails
+      // (after the survey of the line ends has read it).
+      int opens = 0;
+      faults.before_call = [&](platform::FaultHost::Operation op, const std::string& path) {
+        if (op == platform::FaultHost::kOpen && path.find("Data/big") != std::string::npos && ++opens == 2)
+          faults.FailFrom(platform::FaultHost::kRead, 1, EIO, "Data/big");
+      };
       BrowserWindow* failed = Opened("C:\\Data\\big");
-      QVERIFY(failed->SortedCount() > 0 && failed->SortedCount() < 3000);
+      QVERIFY(failed->SortedCount() < 3000);
       QVERIFY2(failed->NoteText().startsWith("listing stopped: read") && failed->NoteText().contains("big"),
                qPrintable(failed->NoteText()));
     }
