@@ -589,15 +589,22 @@ class ExplorerTest : public QObject {
     {
       platform::FaultHost faults;
       platform::ScopedHost installed(faults);
-      // The listing reads the file once: its first read of the file fails
-      // (after the survey of the line ends has read it).
-      int opens = 0;
-      faults.before_call = [&](platform::FaultHost::Operation op, const std::string& path) {
-        if (op == platform::FaultHost::kOpen && path.find("Data/big") != std::string::npos && ++opens == 2)
+      // Once some lines are listed, another program changes the file, and
+      // reading it again fails.
+      QTimer change;
+      change.setInterval(0);
+      connect(&change, &QTimer::timeout, [&] {
+        const auto& listing = MainBox::State().window_slots[1];
+        if (listing && listing->view && listing->view->SortedCount() > 10) {
+          std::ofstream(Host("C:\\Data\\big"), std::ios::app) << "More = 1\r\n";
           faults.FailFrom(platform::FaultHost::kRead, 1, EIO, "Data/big");
-      };
-      BrowserWindow* failed = Opened("C:\\Data\\big");
-      QVERIFY(failed->SortedCount() < 3000);
+          change.stop();
+        }
+      });
+      change.start();
+      MainBox::pNewWindow("", "C:\\Data\\big");
+      BrowserWindow* failed = Browsers().back();
+      QVERIFY(failed->SortedCount() > 0 && failed->SortedCount() < 3000);
       QVERIFY2(failed->NoteText().startsWith("listing stopped: read") && failed->NoteText().contains("big"),
                qPrintable(failed->NoteText()));
     }
