@@ -18,7 +18,11 @@ namespace platform {
 namespace {
 
 constexpr int kMaxSerial = 255;
-constexpr size_t kChunk = 64 * 1024;
+// Reads start small, since most look for something near the top, and grow
+// to large blocks for the long scans.
+constexpr size_t kChunk = 1024 * 1024;
+constexpr size_t kOpeningChunk = 4 * 1024;
+constexpr size_t kWriteChunk = 64 * 1024;
 // After a seek the caller usually wants one line: read little, then more.
 constexpr size_t kFirstChunk = 1024;
 
@@ -148,7 +152,7 @@ void ReplaceFile(const std::string& replacement, const std::string& path) {
   Check(CurrentHost().Rename(ToHost(replacement), ToHost(path)), "rename", path);
 }
 
-TextFile::TextFile(const std::string& path, Mode mode) : path_(path), chunk_(kChunk) {
+TextFile::TextFile(const std::string& path, Mode mode) : path_(path), chunk_(kOpeningChunk) {
   int flags = 0;
   switch (mode) {
     case Mode::kRead: flags = O_RDONLY; break;
@@ -160,7 +164,7 @@ TextFile::TextFile(const std::string& path, Mode mode) : path_(path), chunk_(kCh
 }
 
 TextFile::TextFile(const std::string& path, const std::string& host_path, int flags, unsigned mode)
-    : path_(path), chunk_(kChunk) {
+    : path_(path), chunk_(kOpeningChunk) {
   OpenHost(host_path, flags, mode);
 }
 
@@ -263,7 +267,7 @@ void TextFile::SeekTo(int64_t offset) {
 
 void TextFile::Write(std::string_view text) {
   pending_.append(text);
-  if (pending_.size() >= kChunk) Flush();
+  if (pending_.size() >= kWriteChunk) Flush();
 }
 
 void TextFile::Flush() {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "platform/Text.h"
 #include "tests/StoreWorld.h"
 
 using Messages = std::vector<std::string>;
@@ -67,4 +70,37 @@ TEST_F(QueryTest, WriteCacheRowOfAnotherLetterCaseDoesNotAnswer) {
   SetValue("C:\\db", "COLOUR", "blue");
   EXPECT_EQ(Data::Query("C:\\db", "Colour"), "blue");
   EXPECT_EQ(LogMessages().back(), "Database C:\\db serial 1 Query [Colour] ==>> [blue]");
+}
+
+TEST_F(QueryTest, TheBlockScanFindsWhatALineByLineReadFinds) {
+  // Lines of every ending and length, with line ends cut by the ends of the
+  // scan's blocks (4 KiB at first, growing): the answer for every key is the
+  // first line's whose key matches, as a line-by-line read gives it.
+  std::mt19937 random(11);
+  const char* endings[] = {"\r\n", "\r", "\n", "\r\n", "\r\n"};
+  std::string text;
+  std::vector<std::string> keys;
+  while (text.size() < 3'000'000) {
+    std::string key = "K" + std::to_string(random() % 400);
+    if (random() % 7 == 0) key = " k" + key.substr(1) + "  ";
+    std::string value(random() % (random() % 50 == 0 ? 9000 : 40), 'v');
+    text += random() % 13 == 0 ? key + " no equals" : key + "=" + value + std::to_string(text.size());
+    text += endings[random() % 5];
+    keys.push_back(key);
+  }
+  WriteFile("C:\\db", text);
+  Data::State().CachesOff = true;
+  for (size_t i = 0; i < keys.size(); i += 97) {
+    std::string wanted = platform::Upper(platform::Trim(keys[i]));
+    std::string expected;
+    platform::TextLines lines(text);
+    for (std::string line; lines.ReadLine(line);) {
+      if (line.find('=') != std::string::npos && platform::Upper(Data::KeyOfLine(line)) == wanted) {
+        expected = Data::ValueOfLine(line);
+        break;
+      }
+    }
+    ASSERT_EQ(Data::Query("C:\\db", keys[i]), expected) << keys[i];
+  }
+  EXPECT_EQ(Data::Query("C:\\db", "absent"), "");
 }
