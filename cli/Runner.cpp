@@ -100,7 +100,6 @@ std::optional<ParsedCommand> ParseCommand(const std::vector<std::string>& words,
 Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& err, const std::string& prefix) {
   try {
     parsed.command->run(parsed.values, out);
-    out.flush();
     return Outcome::kDone;
   } catch (const std::exception& error) {
     out.flush();
@@ -152,6 +151,10 @@ Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err) {
     if (words.empty() || words.front().front() == '#') continue;
     Outcome outcome = RunCommand(words, out, err, "nuvik: line " + std::to_string(number) + ": ");
     if (static_cast<int>(outcome) > static_cast<int>(worst)) worst = outcome;
+    // Answers go out before the shell waits for its next line (a program
+    // that drives it line by line reads each answer), not after every line
+    // of a script that is already there.
+    if (in.rdbuf()->in_avail() <= 0) out.flush();
   }
   return worst;
 }

@@ -56,6 +56,13 @@ int main(int argc, char** argv) {
     std::cerr << "nuvik: start: " << error.what() << "\n";
     return 1;
   }
-  if (shell) return static_cast<int>(cli::RunShell(std::cin, std::cout, std::cerr));
+  if (shell) {
+    // Buffered streams: the shell sees which input is already there and
+    // writes its answers in blocks (standard error, tied to the output,
+    // still comes after the answers before it).
+    std::ios::sync_with_stdio(false);
+    std::cin.tie(nullptr);
+    return static_cast<int>(cli::RunShell(std::cin, std::cout, std::cerr));
+  }
   return static_cast<int>(cli::RunParsed(*parsed, std::cout, std::cerr, "nuvik: "));
 }
