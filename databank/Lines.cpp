@@ -9,8 +9,8 @@ namespace Data {
 namespace {
 
 constexpr size_t kLineIndexes = 8;
-// Texts up to this size are kept with their index (one at a time in
-// practice: a listing goes through one databank).
+// Texts up to this size are kept with their index, one at a time: a
+// listing goes through one databank.
 constexpr int64_t kMostKeptText = 64 << 20;
 
 // The line index of `path` for its current stamp; a stale one is started
@@ -121,8 +121,12 @@ Entry QueryByLineNumber(const std::string& databank, long line_number) {
     serial = file.serial();
     if (stamp->length <= kMostKeptText && file.StampNow() == *stamp) {
       std::string text = file.ReadRest();
-      // Kept only when the file did not change while it was read.
-      if (file.StampNow() == *stamp) index.text = std::move(text);
+      // Kept only when the file did not change while it was read, and only
+      // one text at a time.
+      if (file.StampNow() == *stamp) {
+        for (LineIndex& other : state.line_indexes) other.text.reset();
+        index.text = std::move(text);
+      }
     }
     if (index.text) {
       platform::TextLines lines(*index.text);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "tests/RunProgram.h"
@@ -205,4 +209,37 @@ TEST_F(Nuvik, StatusAndSourceCommandsEndToEnd) {
   std::vector<std::string> log = LogMessages("C:\\Prog\\STATUS.log");
   EXPECT_NE(std::find(log.begin(), log.end(), "Retrieved NUVIK Pulse as [ 2.5]"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), " App not installed"), log.end());
+}
+
+TEST_F(Nuvik, AShellDrivenLineByLineAnswersEachLineBeforeTheNext) {
+  WriteFile("C:\\db", "A=1\r\nB=2\r\n");
+  int to_shell[2], from_shell[2];
+  ASSERT_EQ(::pipe(to_shell), 0);
+  ASSERT_EQ(::pipe(from_shell), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(to_shell[0], 0);
+    ::dup2(from_shell[1], 1);
+    ::close(to_shell[1]);
+    ::close(from_shell[0]);
+    ::execl(NUVIK_BINARY, NUVIK_BINARY, "shell", nullptr);
+    ::_exit(127);
+  }
+  ::close(to_shell[0]);
+  ::close(from_shell[1]);
+  for (const char* key : {"A", "B"}) {
+    std::string line = std::string("query C:\\db ") + key + "\n";
+    ASSERT_EQ(::write(to_shell[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    // The answer comes while the shell waits for more input.
+    pollfd answer{from_shell[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&answer, 1, 10000), 1) << key;
+    char buffer[16];
+    ssize_t count = ::read(from_shell[0], buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(count, 0))), key[0] == 'A' ? "1\n" : "2\n");
+  }
+  ::close(to_shell[1]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ::close(from_shell[0]);
 }
