@@ -1,6 +1,6 @@
-#include <cstring>
 #include <optional>
 
+#include "databank/KeyScan.h"
 #include "databank/State.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -18,67 +18,12 @@ struct Found {
   std::optional<platform::Stamp> stamp;
 };
 
-bool IsBlank(char c) { return c == ' '; }
-
-// Whether the key part [begin, end) of a line, trimmed of blanks, equals
-// `wanted` (trimmed, upper case) with ASCII letters folded.
-bool KeyMatches(const char* begin, const char* end, const std::string& wanted) {
-  while (begin < end && IsBlank(*begin)) ++begin;
-  while (end > begin && IsBlank(end[-1])) --end;
-  if (static_cast<size_t>(end - begin) != wanted.size()) return false;
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    char c = begin[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != wanted[i]) return false;
-  }
-  return true;
-}
-
-// Reads the databank up to the first line whose key matches. The lines are
-// found in large blocks and compared where they stand, without copying
-// them; only a line cut by the end of a block is carried to the next. Line
-// ends are those of ReadLine: CR LF, or a lone CR.
 Found ReadValue(const std::string& path, const std::string& key) {
   platform::TextFile file(path, platform::TextFile::Mode::kRead);
   Found found;
   found.serial = file.serial();
   platform::Stamp before = file.StampNow();
-  std::string wanted = platform::Upper(Trim(key));
-  std::string block;
-  std::string carried;
-  bool skip_line_feed = false;  // the last block ended with the CR of a line end
-  auto take_line = [&](const char* begin, const char* end) {
-    const char* equals = static_cast<const char*>(std::memchr(begin, '=', static_cast<size_t>(end - begin)));
-    if (equals == nullptr || !KeyMatches(begin, equals, wanted)) return false;
-    found.value = ValueOfLine(std::string(begin, end));
-    return true;
-  };
-  bool done = false;
-  while (!done && file.ReadChunk(block)) {
-    const char* position = block.data();
-    const char* end = block.data() + block.size();
-    if (skip_line_feed && position < end && *position == '\n') ++position;
-    skip_line_feed = false;
-    while (position < end) {
-      const char* cr = static_cast<const char*>(std::memchr(position, '\r', static_cast<size_t>(end - position)));
-      if (cr == nullptr) {
-        carried.append(position, end);
-        break;
-      }
-      if (!carried.empty()) {
-        carried.append(position, cr);
-        done = take_line(carried.data(), carried.data() + carried.size());
-        carried.clear();
-      } else {
-        done = take_line(position, cr);
-      }
-      if (done) break;
-      position = cr + 1;
-      if (position == end) skip_line_feed = true;
-      else if (*position == '\n') ++position;
-    }
-  }
-  if (!done && !carried.empty()) take_line(carried.data(), carried.data() + carried.size());
+  if (std::optional<KeyLine> line = FindKeyLine(file, key)) found.value = ValueOfLine(line->text);
   if (file.StampNow() == before) found.stamp = before;
   file.Close();
   return found;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "databank/KeyScan.h"
 #include "databank/State.h"
 #include "databank/Writing.h"
 #include "platform/Error.h"
@@ -14,24 +15,9 @@ namespace {
 
 using platform::Trim;
 
-// The stored line of a key as the scan of Set finds it: its text as stored and
-// the true byte offset at which it begins.
-struct StoredLine {
-  std::string text;
-  int64_t offset = 0;
-};
-
-std::optional<StoredLine> FindStoredLine(const std::string& path, const std::string& key) {
+std::optional<KeyLine> FindStoredLine(const std::string& path, const std::string& key) {
   platform::TextFile file(path, platform::TextFile::Mode::kRead);
-  std::string wanted = Trim(key);
-  std::string line;
-  for (int64_t offset = file.Offset(); file.ReadLine(line); offset = file.Offset()) {
-    if (line.find('=') == std::string::npos) continue;
-    std::string trimmed = Trim(line);
-    if (platform::EqualsIgnoringCase(Trim(trimmed.substr(0, trimmed.find('='))), wanted))
-      return StoredLine{line, offset};
-  }
-  return std::nullopt;
+  return FindKeyLine(file, key);
 }
 
 bool WriteCacheOn(const StoreState& state) { return !state.WriteCacheOff && !state.CachesOff; }
@@ -109,7 +95,7 @@ void Set(const std::string& databank, const std::string& key, std::string& value
   WriteLock lock(path);
   RecoverMissingDatabank(databank, path);
   if (!removing) {
-    std::optional<StoredLine> stored = platform::FileExists(path) ? FindStoredLine(path, key) : std::nullopt;
+    std::optional<KeyLine> stored = platform::FileExists(path) ? FindStoredLine(path, key) : std::nullopt;
     if (!stored) {
       methods += "Appending. ";
       platform::AppendText(path, key + "=" + value + "\r\n");

@@ -72,7 +72,7 @@ TEST_F(QueryTest, WriteCacheRowOfAnotherLetterCaseDoesNotAnswer) {
   EXPECT_EQ(LogMessages().back(), "Database C:\\db serial 1 Query [Colour] ==>> [blue]");
 }
 
-TEST_F(QueryTest, TheBlockScanFindsWhatALineByLineReadFinds) {
+TEST_F(QueryTest, TheBlockScanOfQueryAndSetFindsWhatALineByLineReadFinds) {
   // Lines of every ending and length, with line ends cut by the ends of the
   // scan's blocks (4 KiB at first, growing): the answer for every key is the
   // first line's whose key matches, as a line-by-line read gives it.
@@ -103,4 +103,25 @@ TEST_F(QueryTest, TheBlockScanFindsWhatALineByLineReadFinds) {
     ASSERT_EQ(Data::Query("C:\\db", keys[i]), expected) << keys[i];
   }
   EXPECT_EQ(Data::Query("C:\\db", "absent"), "");
+
+  // Set finds the same line at its true offset: a value written in place
+  // lands on that line's value area.
+  Data::State().CachesOff = false;
+  for (size_t i = 0; i < keys.size(); i += 1009) {
+    std::string wanted = platform::Upper(platform::Trim(keys[i]));
+    platform::TextLines lines(text);
+    for (int64_t offset = 0; ; offset = lines.Offset()) {
+      std::string line;
+      ASSERT_TRUE(lines.ReadLine(line));
+      if (line.find('=') == std::string::npos || platform::Upper(Data::KeyOfLine(line)) != wanted) continue;
+      size_t area = static_cast<size_t>(offset) + line.find('=') + 1;
+      std::string value(line.size() - (line.find('=') + 1), 'w');
+      if (value.empty()) break;
+      text.replace(area, value.size(), value);
+      std::string written = value;
+      Data::Set("C:\\db", keys[i], written);
+      ASSERT_EQ(ReadFile("C:\\db"), text) << keys[i];
+      break;
+    }
+  }
 }
