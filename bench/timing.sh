@@ -81,7 +81,8 @@ show_time() {
     else printf "%.2f s", us / 1000000 }'
 }
 
-# How many times longer the first time is than the second: "41×", "0.52×".
+# How many times longer the first time is than the second: "41×", "0.52×",
+# "0.003×".
 show_ratio() {
-  awk -v a="$1" -v b="$2" 'BEGIN { r = a / b; printf (r >= 10 ? "%.0f×" : "%.2f×"), r }'
+  awk -v a="$1" -v b="$2" 'BEGIN { r = a / b; printf (r >= 10 ? "%.0f×" : r >= 0.1 ? "%.2f×" : "%.1g×"), r }'
 }
