@@ -1,22 +1,24 @@
-// The three ways in which Set writes, on databanks of 1,000 and 100,000
-// lines: in place (a value of the same length), append (a new key) and the
-// standard method (a rewrite of the whole databank; RemoveEntry of a key that
-// is not there rewrites all the same). Every write is durable before it
-// returns, so these figures include the syncs.
+// The three ways in which Set writes: in place (a value of the same length),
+// append (a new key) and the standard method (a rewrite of the whole
+// databank; RemoveEntry of a key that is not there rewrites all the same).
+// Every write is durable before it returns, so these figures include the
+// syncs.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchArgs.h"
 #include "bench/BenchWorld.h"
 #include "databank/Data.h"
 
 namespace {
 
-BenchWorld& World() {
-  static BenchWorld world;
-  return world;
+// A fresh databank of the benchmark's size, with the logs as it asks.
+std::string Prepare(benchmark::State& state, const std::string& name) {
+  bench::SwitchLogs(state.range(1) != 0);
+  return BenchWorld::Shared().MakeDatabank(name + std::to_string(state.range(0)), state.range(0));
 }
 
 void SetInPlace(benchmark::State& state) {
-  std::string databank = World().MakeDatabank("inplace" + std::to_string(state.range(0)), state.range(0));
+  std::string databank = Prepare(state, "inplace");
   long i = 0;
   for (auto _ : state) {
     std::string value = (++i % 2) ? "value number 1 of the listinh" : "value number 1 of the listing";
@@ -25,7 +27,7 @@ void SetInPlace(benchmark::State& state) {
 }
 
 void SetAppend(benchmark::State& state) {
-  std::string databank = World().MakeDatabank("append" + std::to_string(state.range(0)), state.range(0));
+  std::string databank = Prepare(state, "append");
   long i = 0;
   for (auto _ : state) {
     std::string value = "appended";
@@ -34,14 +36,14 @@ void SetAppend(benchmark::State& state) {
 }
 
 void SetStandard(benchmark::State& state) {
-  std::string databank = World().MakeDatabank("standard" + std::to_string(state.range(0)), state.range(0));
+  std::string databank = Prepare(state, "standard");
   for (auto _ : state) Data::RemoveEntry(databank, "Absent");
 }
 
 }  // namespace
 
-BENCHMARK(SetInPlace)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SetAppend)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SetStandard)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SetInPlace)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SetAppend)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SetStandard)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

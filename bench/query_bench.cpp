@@ -1,0 +1,77 @@
+// Queries as a long-running program of the family makes them: a hit that the
+// read cache answers, misses of keys near the top and at the end of the
+// databank, and the scan of a large databank for a key that is not there, in
+// bytes per second. A miss asks for four keys in turn, one more than the
+// cache holds, so that none is answered from it. The large databank (256 MiB,
+// 1 GiB with NUVIK_BENCH_LARGE=1) is written once to /tmp/nuvik-bench-large.
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+#include "bench/BenchArgs.h"
+#include "bench/BenchWorld.h"
+#include "databank/Data.h"
+#include "platform/Files.h"
+
+namespace {
+
+// Queries `databank` for the keys in turn.
+void QueryInTurn(benchmark::State& state, const std::string& databank,
+                 const std::array<std::string, 4>& keys) {
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(Data::Query(databank, keys[i++ % keys.size()]));
+}
+
+// Counts the whole databank as the bytes of each query: a scan to its end.
+void CountWholeFile(benchmark::State& state, const std::string& databank) {
+  state.SetBytesProcessed(state.iterations() * platform::FileLength(Data::ResolveDatabank(databank)));
+}
+
+// A databank of the benchmark's size, with the logs as it asks.
+std::string Prepare(benchmark::State& state) {
+  Data::ClearCaches();
+  bench::SwitchLogs(state.range(1) != 0);
+  long lines = state.range(0);
+  return BenchWorld::Shared().MakeDatabank("query" + std::to_string(lines), lines);
+}
+
+std::string Key(long number) { return "Key" + std::to_string(number); }
+
+void QueryHit(benchmark::State& state) {
+  std::string databank = Prepare(state);
+  Data::Query(databank, "Key2");
+  for (auto _ : state) benchmark::DoNotOptimize(Data::Query(databank, "Key2"));
+}
+
+void QueryMissTop(benchmark::State& state) {
+  QueryInTurn(state, Prepare(state), {Key(1), Key(2), Key(3), Key(4)});
+}
+
+void QueryMissEnd(benchmark::State& state) {
+  std::string databank = Prepare(state);
+  long n = state.range(0);
+  QueryInTurn(state, databank, {Key(n - 3), Key(n - 2), Key(n - 1), Key(n)});
+  CountWholeFile(state, databank);
+}
+
+void ScanLarge(benchmark::State& state) {
+  Data::ClearCaches();
+  bench::SwitchLogs(false);
+  std::string databank = BenchWorld::LargeDatabank(state.range(0) << 20);
+  QueryInTurn(state, databank, {"Absent1", "Absent2", "Absent3", "Absent4"});
+  CountWholeFile(state, databank);
+}
+
+void LargeSizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(256)->ArgName("MiB")->UseRealTime();
+  if (bench::LargeSizes()) benchmark->Arg(1024);
+}
+
+}  // namespace
+
+BENCHMARK(QueryHit)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QueryMissTop)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QueryMissEnd)->Apply(bench::LinesAndLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanLarge)->Apply(LargeSizes)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
