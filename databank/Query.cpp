@@ -1,3 +1,5 @@
+#include <fcntl.h>
+
 #include <optional>
 
 #include "databank/KeyScan.h"
@@ -18,11 +20,14 @@ struct Found {
   std::optional<platform::Stamp> stamp;
 };
 
-Found ReadValue(const std::string& path, const std::string& key) {
-  platform::TextFile file(path, platform::TextFile::Mode::kRead);
+// `look` is what the caller saw of the file just before; the open file still
+// having that stamp after the read proves that the read saw that file, as
+// it was throughout.
+Found ReadValue(const std::string& path, const platform::FileLook& look, const std::string& key) {
+  platform::TextFile file(path, look.host_path, O_RDONLY, 0);
   Found found;
   found.serial = file.serial();
-  platform::Stamp before = file.StampNow();
+  const platform::Stamp& before = look.stamp;
   if (std::optional<KeyLine> line = FindKeyLine(file, key)) found.value = ValueOfLine(line->text);
   if (file.StampNow() == before) found.stamp = before;
   file.Close();
@@ -37,8 +42,8 @@ std::string Query(const std::string& databank, const std::string& key) {
   std::string path = ResolveDatabank(databank);
   std::string shown = "Database " + Trim(databank);
   // One look at the file gives its existence, its stamp and its length.
-  std::optional<platform::Stamp> stamp = path.empty() ? std::nullopt : platform::StampOf(path);
-  if (!stamp) {
+  std::optional<platform::FileLook> look = path.empty() ? std::nullopt : platform::LookAt(path);
+  if (!look) {
     LogIo(shown + " serial " + " Query [" + Trim(key) + "] ==>> DATABANK NOT FOUND!!");
     return "";
   }
@@ -48,9 +53,9 @@ std::string Query(const std::string& databank, const std::string& key) {
     };
     const KeyRow* hit = nullptr;
     const char* source = nullptr;
-    if (!state.WriteCacheOff && (hit = state.caches.write.Find(*stamp, match))) {
+    if (!state.WriteCacheOff && (hit = state.caches.write.Find(look->stamp, match))) {
       source = "write";
-    } else if ((hit = state.caches.read.Find(*stamp, match))) {
+    } else if ((hit = state.caches.read.Find(look->stamp, match))) {
       source = "read";
     }
     if (hit != nullptr) {
@@ -59,8 +64,8 @@ std::string Query(const std::string& databank, const std::string& key) {
       return value;
     }
   }
-  if (stamp->length == 0) return "";
-  Found found = ReadValue(path, key);
+  if (look->stamp.length == 0) return "";
+  Found found = ReadValue(path, *look, key);
   if (found.value && found.value->empty()) RemoveEntry(databank, key);
   std::string result = found.value.value_or("");
   // The row carries the stamp of the file that was read, taken from the open

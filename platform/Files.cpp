@@ -96,6 +96,12 @@ std::optional<Stamp> StampOf(const std::string& path) {
   return StampOfFacts(look.info);
 }
 
+std::optional<FileLook> LookAt(const std::string& path) {
+  HostLook look;
+  if (!LookAtFile(path, &look)) return std::nullopt;
+  return FileLook{look.path, StampOfFacts(look.info)};
+}
+
 void SyncFolderOf(const std::string& host_path) {
   size_t slash = host_path.find_last_of('/');
   std::string folder = slash == 0 ? "/" : host_path.substr(0, slash);

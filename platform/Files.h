@@ -26,6 +26,14 @@ bool FileExists(const std::string& path);
 // The stamp of an existing file; none for a file that does not exist.
 std::optional<Stamp> StampOf(const std::string& path);
 
+// An existing file's host path and stamp from one look, so that the file can
+// be opened without mapping its path again.
+struct FileLook {
+  std::string host_path;
+  Stamp stamp;
+};
+std::optional<FileLook> LookAt(const std::string& path);
+
 // The file's modification date and time in local time, in the default text
 // form of a date-time value (M/D/YYYY h:mm:ss AM); raises for a missing file.
 std::string ModifiedText(const std::string& path);
