@@ -90,14 +90,18 @@ void FillCount(const std::string& databank, const platform::Stamp& stamp, long c
   if (!State().CachesOff) State().caches.count.Fill({databank, stamp, count});
 }
 
-}  // namespace
+// The resolved path of a databank whose lines can be asked for, or "".
+std::string LinePath(const std::string& databank) {
+  std::string path = ResolveDatabank(databank);
+  return path.empty() || platform::EndsWith(path, "\\") ? "" : path;
+}
 
-Entry QueryByLineNumber(const std::string& databank, long line_number) {
+// Line `line_number` of the databank at `path`, whose stamp was taken at
+// `stamp` (none: no file).
+Entry LineUnderStamp(const std::string& databank, const std::string& path,
+                     const std::optional<platform::Stamp>& stamp, long line_number) {
   StoreState& state = State();
   Entry result;
-  std::string path = ResolveDatabank(databank);
-  if (path.empty() || platform::EndsWith(path, "\\")) return result;
-  std::optional<platform::Stamp> stamp = platform::StampOf(path);
   if (!stamp || stamp->length == 0) return result;
   if (!state.CachesOff) {
     const LineRow* hit = state.caches.line.Find(
@@ -144,6 +148,14 @@ Entry QueryByLineNumber(const std::string& databank, long line_number) {
   return result;
 }
 
+}  // namespace
+
+Entry QueryByLineNumber(const std::string& databank, long line_number) {
+  std::string path = LinePath(databank);
+  if (path.empty()) return {};
+  return LineUnderStamp(databank, path, platform::StampOf(path), line_number);
+}
+
 long CountLines(const std::string& databank) {
   StoreState& state = State();
   std::string path = ResolveDatabank(databank);
@@ -168,8 +180,19 @@ long CountLines(const std::string& databank) {
 
 void ListDataStorage(const std::string& databank, const std::function<void(const std::string&)>& add,
                      const std::function<bool()>& after_line) {
+  // Lines 1, 2, 3, ... as QueryByLineNumber gives them, log lines and cache
+  // rows included; the file's stamp is taken afresh every few hundred lines
+  // rather than for every line, so that a listing costs a pass over the
+  // file's text and not a look at the file per line. A file changed
+  // meanwhile is noticed at the next look, and the lines from there on are
+  // the new file's.
+  constexpr long kLinesPerLook = 256;
+  std::string path = LinePath(databank);
+  if (path.empty()) return;
+  std::optional<platform::Stamp> stamp;
   for (long n = 1;; ++n) {
-    Entry entry = QueryByLineNumber(databank, n);
+    if (n % kLinesPerLook == 1) stamp = platform::StampOf(path);
+    Entry entry = LineUnderStamp(databank, path, stamp, n);
     if (!entry.key.empty()) add(entry.key + " = " + entry.value);
     if (after_line && !after_line()) return;
     if (entry.key.empty() && entry.value.empty()) return;
