@@ -54,8 +54,12 @@ class Processes : public World {
     MakeFolder("C:\\Data");
     MakeFolder("C:\\Queue");
   }
+  // Runs nuvik; a failure's words go to standard error, to be seen in the
+  // test's output.
   static ProgramResult Nuvik(const std::vector<std::string>& arguments, const std::string& input = "") {
-    return RunProgram(NUVIK_BINARY, arguments, input);
+    ProgramResult result = RunProgram(NUVIK_BINARY, arguments, input);
+    if (result.status != 0 && arguments[0] != "cfp-take") std::cerr << arguments[0] << " failed: " << result.err;
+    return result;
   }
 };
 
@@ -115,7 +119,8 @@ TEST_F(Processes, ConcurrentWritersLoseNothingAndReadersNeverSeeAWrongValue) {
       for (;;) {
         bool done = fs::exists(stop);
         ProgramResult result = Nuvik({"cfp-take", queue});
-        if (result.status != 0 && fs::exists(Host(queue))) ++faults;
+        // Before the first entry the queue does not exist yet.
+        if (result.status != 0 && result.err.find("file not found") == std::string::npos) ++faults;
         if (!result.out.empty()) {
           taken += result.out;
           continue;
