@@ -41,6 +41,12 @@ std::string InstalledProgramDirectory(const std::string& executable) {
 
 }  // namespace
 
+bool IsSystemFolder(const std::string& host_folder) {
+  for (const char* system : {"/usr", "/bin", "/sbin", "/lib", "/opt", "/etc", "/var", "/snap"})
+    if (IsWithinFolder(system, host_folder)) return true;
+  return false;
+}
+
 std::string ProgramName() {
   std::string executable = ExecutablePath();
   std::string name = executable.substr(executable.find_last_of('/') + 1);
@@ -57,7 +63,8 @@ std::string ProgramDirectory() {
   static const std::string fallback = [] {
     std::string executable = ExecutablePath();
     std::string folder = executable.substr(0, executable.find_last_of('/'));
-    if (::access(folder.c_str(), W_OK) == 0) return WithoutTrailingSeparator(ToWindows(folder));
+    if (::access(folder.c_str(), W_OK) == 0 && !IsSystemFolder(folder))
+      return WithoutTrailingSeparator(ToWindows(folder));
     return InstalledProgramDirectory(executable);
   }();
   return fallback;

@@ -71,12 +71,12 @@ std::string FindEntry(const std::string& folder, const std::string& name) {
   return name;
 }
 
-bool IsPrefixFolder(const std::string& folder, const std::string& path) {
-  if (folder == "/") return true;
-  return path == folder || (StartsWith(path, folder) && path[folder.size()] == '/');
-}
-
 }  // namespace
+
+bool IsWithinFolder(const std::string& folder, const std::string& host_path) {
+  if (folder == "/") return true;
+  return host_path == folder || (StartsWith(host_path, folder) && host_path[folder.size()] == '/');
+}
 
 std::string DriveRoot() {
   std::string root = Variable("NUVIK_ROOT");
@@ -138,7 +138,7 @@ std::string ToWindows(const std::string& host_path) {
   char best_drive = 0;
   for (char drive = 'A'; drive <= 'Y'; ++drive) {
     std::string folder = DriveFolder(drive);
-    if (IsPrefixFolder(folder, host_path) && folder.size() > best_folder.size()) {
+    if (IsWithinFolder(folder, host_path) && folder.size() > best_folder.size()) {
       best_folder = folder;
       best_drive = drive;
     }

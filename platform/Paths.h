@@ -26,6 +26,10 @@ std::string AbsolutePath(const std::string& windows_path);
 // exist in another letter case are found; the rest keep the caller's case.
 std::string ToHost(const std::string& windows_path);
 
+// Whether `host_path` is the host folder `folder` or lies below it, matched
+// by whole components (/srv/d does not hold /srv/data).
+bool IsWithinFolder(const std::string& folder, const std::string& host_path);
+
 // The Windows form of a host path: the drive A..Y whose folder is the longest
 // whole-component prefix, else Z: with "/" turned into "\".
 std::string ToWindows(const std::string& host_path);

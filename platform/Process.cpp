@@ -38,8 +38,10 @@ std::string FindXdgOpen() {
 void Spawn(const std::string& program, const std::vector<std::string>& arguments,
            const std::string& working_folder, int window_style, const std::string& shown_path) {
   std::vector<std::string> environment_texts;
+  // NUVIK_PROGRAM_DIR names this program's folder, not the started one's.
   for (char** entry = environ; *entry != nullptr; ++entry)
-    if (!StartsWith(*entry, "NUVIK_WINDOW_STYLE=")) environment_texts.emplace_back(*entry);
+    if (!StartsWith(*entry, "NUVIK_WINDOW_STYLE=") && !StartsWith(*entry, "NUVIK_PROGRAM_DIR="))
+      environment_texts.emplace_back(*entry);
   environment_texts.push_back("NUVIK_WINDOW_STYLE=" + std::to_string(window_style));
   std::vector<char*> environment;
   for (std::string& text : environment_texts) environment.push_back(text.data());
@@ -67,7 +69,8 @@ void Spawn(const std::string& program, const std::vector<std::string>& arguments
     if (null_fd >= 0) {
       ::dup2(null_fd, 0);
       ::dup2(null_fd, 1);
-      if (null_fd > 1) ::close(null_fd);
+      ::dup2(null_fd, 2);
+      if (null_fd > 2) ::close(null_fd);
     }
     int error = 0;
     if (::chdir(working_folder.c_str()) == 0) ::execve(program.c_str(), argv.data(), environment.data());
@@ -103,7 +106,9 @@ void StartProgram(const std::string& command_line, int window_style) {
     return;
   }
   std::string host_path = ToHost(command_line);
-  if (!IsExecutableFile(host_path) && EndsWith(Upper(command_line), ".EXE")) {
+  struct stat named;
+  bool missing = ::stat(host_path.c_str(), &named) < 0 && (errno == ENOENT || errno == ENOTDIR);
+  if (missing && EndsWith(Upper(command_line), ".EXE")) {
     std::string without_extension = ToHost(command_line.substr(0, command_line.size() - 4));
     if (IsExecutableFile(without_extension)) host_path = without_extension;
   }

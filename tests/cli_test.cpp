@@ -2,15 +2,7 @@
 
 #include <algorithm>
 
-#include "tests/RunProgram.h"
-#include "tests/World.h"
-
-class Nuvik : public World {
- protected:
-  ProgramResult Run(const std::vector<std::string>& arguments, const std::string& input = "") {
-    return RunProgram(NUVIK_BINARY, arguments, input);
-  }
-};
+#include "tests/Nuvik.h"
 
 TEST_F(Nuvik, ResolveAndLoggingOptions) {
   WriteFile("C:\\FileLoc", "Temporary path=C:\\Temp\r\n");
