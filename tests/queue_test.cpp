@@ -150,7 +150,8 @@ TEST_F(QueueTest, DeleteTopEntryNeverLosesTheQueue) {
   std::string before = std::string(kHeader) + "a\r\n" + kHeader + "b\r\n";
   std::string after = std::string(kHeader) + "b\r\n";
   for (const char* moved_across : {"", "CFP."})
-    CheckEveryFault("C:\\Queue\\orders.pof", before, after, [this] { Delete(); }, moved_across);
+    CheckEveryFault(
+        "C:\\Queue\\orders.pof", before, after, [this] { Delete(); }, moved_across);
 }
 
 TEST_F(QueueTest, AnEntryAppendedDuringADeletionLandsAheadOfOlderEntries) {

@@ -13,12 +13,12 @@ class RewriteFaults : public StoreWorld {};
 TEST_F(RewriteFaults, StandardMethodOfSet) {
   std::string before = "Count=9\r\nA=1\r\n\r\nB=2\r\n";
   CheckEveryFault("C:\\Data\\bank", before, "A=1\r\nB=2\r\nCount=10\r\n",
-                 [this] { SetValue("C:\\Data\\bank", "Count", "10"); });
+                  [this] { SetValue("C:\\Data\\bank", "Count", "10"); });
 }
 
 TEST_F(RewriteFaults, RemoveEntry) {
   CheckEveryFault("C:\\Data\\bank", "Count=9\r\nA=1\r\n", "A=1\r\n",
-                 [] { Data::RemoveEntry("C:\\Data\\bank", "Count"); });
+                  [] { Data::RemoveEntry("C:\\Data\\bank", "Count"); });
 }
 
 TEST_F(RewriteFaults, SwapFolderOnAnotherFileSystem) {
