@@ -71,7 +71,8 @@ std::vector<Remark> ExamineDatabankText(std::string_view bytes) {
       break;
     }
     if (bytes[end] == '\n') {
-      remarks.push_back({Kind::kFinding, number, "LF alone ends the line, not CR LF: the store reads it and the next as one line"});
+      remarks.push_back({Kind::kFinding, number,
+                         "LF alone ends the line, not CR LF: the store reads it and the next as one line"});
       start = end + 1;
     } else if (end + 1 < bytes.size() && bytes[end + 1] == '\n') {
       start = end + 2;

@@ -1,3 +1,4 @@
+#include "databank/EntryRules.h"
 #include "databank/Matching.h"
 #include "databank/State.h"
 #include "platform/Files.h"
@@ -50,6 +51,7 @@ long NextSerial(const std::string& databank, const std::string& prefix) {
 
 void AppendSerial(const std::string& databank, const std::string& prefix, const std::string& value) {
   StoreState& state = State();
+  RequireStorable("AppendSerial", databank, prefix, value);
   LogIo("Database " + databank + " Append serial [" + prefix + "] [" + value + "]");
   long n = NextSerial(databank, prefix);
   std::string written = value;
@@ -99,6 +101,8 @@ void RemoveAllSerials(const std::string& databank, const std::string& prefix) {
 
 void SimpleAddSerial(const std::string& databank, const std::string& prefix, const std::string& value,
                      long number) {
+  RequireStorable("SimpleAddSerial", databank, prefix, value);
+  RequireThirtyTwoBits(static_cast<double>(number), std::to_string(number), "SimpleAddSerial");
   std::string path = ResolveDatabank(databank);
   std::string key = SerialKey(platform::Trim(prefix), number);
   RemoveEntry(databank, key);

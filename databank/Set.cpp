@@ -1,5 +1,6 @@
 #include <optional>
 
+#include "databank/EntryRules.h"
 #include "databank/State.h"
 #include "platform/Files.h"
 #include "platform/Rewrite.h"
@@ -54,6 +55,7 @@ long Inscribe(const std::string& path, int64_t offset, const std::string& value)
 void Set(const std::string& databank, const std::string& key, std::string& value) {
   StoreState& state = State();
   if (Trim(databank).empty() || Trim(key).empty()) return;
+  RequireStorable("Set", databank, key, value);
   std::string path = ResolveDatabank(databank);
   if (path.empty() || platform::EndsWith(path, "\\")) return;
 

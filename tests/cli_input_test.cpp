@@ -94,3 +94,39 @@ TEST_F(Nuvik, ShellRejectsALineThatLeavesAQuoteOpen) {
             "nuvik: line 3: the quote ' at column 13 is not closed\n");
   EXPECT_FALSE(Exists("C:\\db"));
 }
+
+TEST_F(Nuvik, KeysAndValuesThatWouldBreakALineAreRefused) {
+  WriteFile("C:\\FileLoc", "Temporary path=C:\\Temp\r\nSTATUS=C:\\Temp\\STATUS\r\n");
+  const std::string kTail = ", which no entry line can hold: ";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{"set", "C:\\db", "Key", "v\r\nInjected=1"},
+       "nuvik: set: Set: invalid argument: the value holds a carriage return (CR)" + kTail + "C:\\db\n"},
+      {{"set", "C:\\db", "a=b", "v"},
+       "nuvik: set: Set: invalid argument: the key holds \"=\"" + kTail + "C:\\db\n"},
+      {{"set", "C:\\db", "Keep", "2\nx=3"},
+       "nuvik: set: Set: invalid argument: the value holds a line feed (LF)" + kTail + "C:\\db\n"},
+      {{"append-serial", "C:\\db", "Bank", "x\ny"},
+       "nuvik: append-serial: AppendSerial: invalid argument: the value holds a line feed (LF)" + kTail +
+           "C:\\db\n"},
+      {{"simple-add-serial", "C:\\db", "S=", "x", "1"},
+       "nuvik: simple-add-serial: SimpleAddSerial: invalid argument: the key holds \"=\"" + kTail +
+           "C:\\db\n"},
+      {{"register", "App=1"},
+       "nuvik: register: Set: invalid argument: the key holds \"=\"" + kTail + "C:\\Temp\\STATUS\n"},
+      {{"register-info", "App", "Author", "A\rB"},
+       "nuvik: register-info: Set: invalid argument: the value holds a carriage return (CR)" + kTail +
+           "C:\\Temp\\STATUS\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile("C:\\db", "Keep=1\r\n");
+    WriteFile("C:\\Temp\\STATUS", "Other running=Yes\r\n");
+    ProgramResult result = Run(c.arguments);
+    EXPECT_EQ(result.status, 1) << c.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(ReadFile("C:\\db"), "Keep=1\r\n");
+    EXPECT_EQ(ReadFile("C:\\Temp\\STATUS"), "Other running=Yes\r\n");
+  }
+}
