@@ -35,7 +35,7 @@ std::string InstalledProgramDirectory(const std::string& executable) {
   host.MakeFolder(host_folder);
   std::string link = host_folder + "/" + executable.substr(executable.find_last_of('/') + 1);
   if (::symlink(executable.c_str(), link.c_str()) < 0 && errno != EEXIST)
-    throw Error("symlink", windows, ReasonOf(errno));
+    throw Error("symlink", windows, ReasonOf(errno), link);
   return windows;
 }
 

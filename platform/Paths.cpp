@@ -53,7 +53,8 @@ void EnsureFolder(const std::string& host_folder) {
   size_t slash = host_folder.find_last_of('/');
   if (slash != std::string::npos && slash > 0) EnsureFolder(host_folder.substr(0, slash));
   int result = host.MakeFolder(host_folder);
-  if (result < 0 && result != -EEXIST) throw Error("mkdir", ToWindows(host_folder), ReasonOf(-result));
+  if (result < 0 && result != -EEXIST)
+    throw Error("mkdir", ToWindows(host_folder), ReasonOf(-result), host_folder);
 }
 
 // The entry of `folder` named `name`: exact when it exists, else the first
@@ -72,6 +73,12 @@ std::string FindEntry(const std::string& folder, const std::string& name) {
 }
 
 }  // namespace
+
+std::string MissingFileReason(const std::string& host_path) {
+  struct stat info;
+  std::string folder = host_path.substr(0, host_path.find_last_of('/'));
+  return !folder.empty() && CurrentHost().Stat(folder, &info) < 0 ? "path not found" : ReasonOf(ENOENT);
+}
 
 bool IsWithinFolder(const std::string& folder, const std::string& host_path) {
   if (folder == "/") return true;

@@ -26,6 +26,10 @@ std::string AbsolutePath(const std::string& windows_path);
 // exist in another letter case are found; the rest keep the caller's case.
 std::string ToHost(const std::string& windows_path);
 
+// The reason for a file that the host reports missing: "path not found" when
+// the folder that should hold it is missing too, else "file not found".
+std::string MissingFileReason(const std::string& host_path);
+
 // Whether `host_path` is the host folder `folder` or lies below it, matched
 // by whole components (/srv/d does not hold /srv/data).
 bool IsWithinFolder(const std::string& folder, const std::string& host_path);

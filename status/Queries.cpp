@@ -5,6 +5,7 @@
 
 #include "databank/Data.h"
 #include "platform/Error.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
 #include "status/Client.h"
@@ -74,7 +75,15 @@ bool IsInstalled(const std::string& application) {
 
 void RunApplication(const std::string& application, int window_style) {
   std::string command_line = Read(application + " path");
-  platform::StartProgram(command_line, window_style);
+  if (platform::Trim(command_line).empty())
+    throw platform::Error("start", Databank(), "the application " + application + " has no path entry",
+                          platform::ToHost(Databank()));
+  try {
+    platform::StartProgram(command_line, window_style);
+  } catch (const platform::Error& error) {
+    throw platform::Error(error.operation(), error.path(),
+                          "application " + application + ": " + error.reason(), error.host_path());
+  }
   Log("Running application [" + application + "] (path is [" + command_line + "]) in state [" +
       std::to_string(window_style) + "]");
 }

@@ -50,5 +50,5 @@ TEST_F(Nuvik, CheckTakesSeveralDatabanksAndStopsAtAMissingOne) {
   ProgramResult missing = Run({"check", "C:\\d\\good", "C:\\d\\none"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "C:\\d\\good: 0 findings, 0 notes\n");
-  EXPECT_EQ(missing.err, "nuvik: check: open: file not found: C:\\d\\none\n");
+  EXPECT_EQ(missing.err, "nuvik: check: open: file not found: C:\\d\\none (" + root_ + "/C/d/none)\n");
 }
