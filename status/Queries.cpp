@@ -1,6 +1,8 @@
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "databank/Data.h"
@@ -18,13 +20,17 @@ namespace {
 std::string Read(const std::string& key) { return Data::Query(Databank(), key); }
 
 // A number as the pulse line shows it: a blank in place of the sign when not
-// negative, the fraction when there is one.
+// negative, the fraction when there is one, always in plain decimal: fifteen
+// significant digits where they show it without an exponent, else the
+// shortest decimal that reads back as the same number.
 std::string SignedNumberText(double number) {
-  char text[64];
+  char text[512];
   if (number == std::floor(number) && std::fabs(number) < 1e15)
     std::snprintf(text, sizeof text, "%.0f", number);
   else
     std::snprintf(text, sizeof text, "%.15G", number);
+  if (std::strchr(text, 'E') != nullptr)
+    *std::to_chars(text, text + sizeof text - 1, number, std::chars_format::fixed).ptr = '\0';
   std::string shown = number >= 0 ? " " : "";
   shown += text;
   return shown;

@@ -91,3 +91,15 @@ TEST_F(Nuvik, StartErrorsNameTheApplicationAndThePath) {
     EXPECT_EQ(result.err, c.err);
   }
 }
+
+TEST_F(Nuvik, PulseLineInPlainDecimal) {
+  WriteFile("C:\\FileLoc", "Temporary path=C:\\Temp\r\nSTATUS=C:\\Temp\\STATUS\r\n");
+  WriteFile("C:\\Temp\\STATUS", "Pulse=0.00001\r\n");
+  ProgramResult small = Run({"--log", "pulse"});
+  EXPECT_EQ(small.out, "0\n");
+  EXPECT_EQ(LogMessages("C:\\Prog\\STATUS.log").back(), "Retrieved NUVIK Pulse as [ 0.00001]");
+  WriteFile("C:\\Temp\\STATUS", "Pulse=123456789012345678\r\n");
+  ProgramResult large = Run({"--log", "pulse"});
+  EXPECT_EQ(large.status, 1);
+  EXPECT_EQ(LogMessages("C:\\Prog\\STATUS.log").back(), "Retrieved NUVIK Pulse as [ 123456789012345680]");
+}
