@@ -18,5 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream err;
   cli::Outcome outcome = cli::Outcome::kDone;
   cli::ParseCommand(split.words, out, err, "", outcome);
+  fuzz::Require(outcome != cli::Outcome::kRejected || err.str().find("(usage: ") != std::string::npos ||
+                    err.str().find("unknown command") != std::string::npos,
+                "a rejection says what is wrong and how the command is used");
+  fuzz::Require(
+      err.str().find("words  (") == std::string::npos && err.str().find("words (") == std::string::npos,
+      "a rejection for extra words names them");
   return 0;
 }
