@@ -57,13 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FreshWorld();
   fuzz::Parts parts = fuzz::SplitInput(data, size, "Key", "v");
   fuzz::WriteBytes(kBank, parts.file);
-  ReadEverything();
-  std::map<std::string, std::string> others = OtherValues(fuzz::ReadBytes(kBank), parts.first);
+  ReadEverything();  // a Query of an entry with an empty value removes that entry
+  std::string before = fuzz::ReadBytes(kBank);
+  std::map<std::string, std::string> others = OtherValues(before, parts.first);
   std::string value = parts.second;
   try {
     Data::Set(kBank, parts.first, value);
   } catch (const platform::Error&) {
-    fuzz::Require(fuzz::ReadBytes(kBank) == parts.file, "a refused Set leaves the databank as it was");
+    fuzz::Require(fuzz::ReadBytes(kBank) == before, "a refused Set leaves the databank as it was");
     return 0;
   }
   fuzz::Require(platform::OpenFileCount() == 0, "Set closes every file");
