@@ -100,3 +100,21 @@ TEST_F(Refusals, WhatIsStillTaken) {
   EXPECT_THROW(Data::SimpleAddSerial("C:\\Data\\db", "S", "x", 4294967296L), platform::Error);
   EXPECT_EQ(ReadFile("C:\\Data\\db"), "Key=a=b with \t tab\r\n");
 }
+
+// Found by the databank fuzz target: the readers' Query of an entry with an
+// empty value ("KEY=") removes it by rewriting the databank; a Set refused
+// afterwards writes nothing more.
+TEST_F(Refusals, RefusedSetAfterAQueryRemovedAnEmptyEntry) {
+  using namespace std::string_literals;
+  std::string bytes =
+      "DataBank1=C:Ke@z@@@@@@@@@@@@@@@@@a\0\0\0\0"
+      "12\n=\0C\0"
+      "3Co=B\rKEY=\r\n\0D"s;
+  WriteFile("C:\\Data\\bank", bytes);
+  EXPECT_EQ(Data::Query("C:\\Data\\bank", "Key"), "");
+  std::string after_query = ReadFile("C:\\Data\\bank");
+  EXPECT_EQ(after_query.find("KEY="), std::string::npos);
+  std::string value = "aKEY1nk@@@@@@e\\Cp1=\r";
+  EXPECT_THROW(Data::Set("C:\\Data\\bank", "C", value), platform::Error);
+  EXPECT_EQ(ReadFile("C:\\Data\\bank"), after_query);
+}
