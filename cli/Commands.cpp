@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "databank/Data.h"
+#include "databank/Health.h"
 #include "interface/File.h"
 #include "logs/Logs.h"
 #include "platform/Text.h"
@@ -13,6 +14,30 @@ namespace cli {
 namespace {
 
 using Words = std::vector<std::string>;
+
+// Prints the remarks of the health check on each databank, then a summary
+// line for it; fails when any databank has a finding.
+void CheckDatabanks(const Words& databanks, std::ostream& out) {
+  long with_findings = 0;
+  for (const std::string& databank : databanks) {
+    long findings = 0;
+    long notes = 0;
+    for (const Data::Remark& remark : Data::CheckDatabank(databank)) {
+      bool finding = remark.kind == Data::Remark::Kind::kFinding;
+      (finding ? findings : notes)++;
+      PrintValue(out, databank + ":" + std::to_string(remark.line) + ": " + (finding ? "finding" : "note") +
+                          ": " + remark.text);
+    }
+    PrintValue(out, databank + ": " + std::to_string(findings) +
+                        (findings == 1 ? " finding, " : " findings, ") + std::to_string(notes) +
+                        (notes == 1 ? " note" : " notes"));
+    if (findings > 0) ++with_findings;
+  }
+  if (with_findings > 0)
+    throw FailedResult("findings in " + std::to_string(with_findings) + " of " +
+                       std::to_string(databanks.size()) +
+                       (databanks.size() == 1 ? " databank" : " databanks"));
+}
 
 std::vector<Command> MakeCommands() {
   return {
@@ -60,6 +85,10 @@ std::vector<Command> MakeCommands() {
        {{"DB"}, {"TEXT"}},
        "the key of the last entry whose value holds TEXT",
        [](const Words& a, std::ostream& out) { PrintValue(out, Data::FindEntry(a[0], a[1])); }},
+      {"check",
+       {{"DB", false, true}},
+       "reads each DB without changing it and reports findings and notes by line",
+       CheckDatabanks},
       {"next-serial",
        {{"DB"}, {"PREFIX"}},
        "the next free serial number",

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,16 +10,23 @@ namespace cli {
 
 // One command of nuvik: its words on the command line, thin over one library
 // operation. Arguments marked as numbers are checked by the parser before the
-// operation runs.
+// operation runs; a last argument marked as repeated takes one word or more.
 struct Command {
   struct Argument {
     std::string name;
     bool number = false;
+    bool repeated = false;
   };
   std::string name;
   std::vector<Argument> arguments;
   std::string summary;
   std::function<void(const std::vector<std::string>&, std::ostream&)> run;
+};
+
+// Raised by a command that ran to its end and printed its result when that
+// result is a failure (check with findings): exit status 1.
+struct FailedResult : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 const std::vector<Command>& AllCommands();

@@ -1,6 +1,8 @@
 #include "cli/Runner.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdint>
 #include <istream>
 #include <optional>
 #include <sstream>
@@ -14,31 +16,72 @@ namespace {
 
 std::string Synopsis(const Command& command) {
   std::string text = "nuvik " + command.name;
-  for (const Command::Argument& argument : command.arguments) text += " " + argument.name;
+  for (const Command::Argument& argument : command.arguments)
+    text += " " + argument.name + (argument.repeated ? "..." : "");
   return text;
 }
 
+bool IsThirtyTwoBitDecimal(const std::string& word) {
+  int32_t value = 0;
+  const char* end = word.data() + word.size();
+  auto [stop, error] = std::from_chars(word.data(), end, value);
+  return !word.empty() && error == std::errc() && stop == end;
+}
+
+std::string Quoted(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "'" : " '") + word + "'";
+  return text;
+}
+
+// A rejection by the parser in the tool's own words: what is missing, what is
+// too much, or which number is no number.
+struct Rejection {
+  std::string reason;
+};
+
 // Checks the words after the command with the parser: their count, and the
-// arguments that must be whole numbers. Every word is taken as an argument,
-// so negative numbers and values that begin with "-" stand as they are.
+// arguments that must be plain decimal 32-bit whole numbers. Every word is
+// taken as an argument, so negative numbers and values that begin with "-"
+// stand as they are.
 std::vector<std::string> ParseArguments(const Command& command, std::vector<std::string> words) {
   if (!words.empty() && words.front() == "--") words.erase(words.begin());
   CLI::App parser{command.summary, command.name};
   parser.set_help_flag();
   std::vector<std::string> values(command.arguments.size());
-  std::vector<long> numbers(command.arguments.size());
+  std::vector<std::string> repeated;
+  std::optional<Rejection> bad_number;
   for (size_t i = 0; i < command.arguments.size(); ++i) {
     const Command::Argument& argument = command.arguments[i];
-    if (argument.number)
-      parser.add_option(argument.name, numbers[i])->required();
-    else
+    if (argument.repeated) {
+      parser.add_option(argument.name, repeated)->required();
+    } else if (argument.number) {
+      auto check = [&bad_number, name = argument.name](std::string& word) -> std::string {
+        if (IsThirtyTwoBitDecimal(word)) return "";
+        bad_number =
+            Rejection{name + " must be a whole number from -2147483648 to 2147483647, not '" + word + "'"};
+        return "not a 32-bit number";
+      };
+      parser.add_option(argument.name, values[i])->required()->check(CLI::Validator(check, "NUMBER"));
+    } else {
       parser.add_option(argument.name, values[i])->required();
+    }
   }
   std::vector<std::string> reversed{words.rbegin(), words.rend()};
   reversed.push_back("--");
-  parser.parse(reversed);
-  for (size_t i = 0; i < command.arguments.size(); ++i)
-    if (command.arguments[i].number) values[i] = std::to_string(numbers[i]);
+  try {
+    parser.parse(reversed);
+  } catch (const CLI::ParseError&) {
+    if (words.size() < command.arguments.size())
+      throw Rejection{command.arguments[words.size()].name + " is required"};
+    if (bad_number) throw *bad_number;
+    std::vector<std::string> extra(words.begin() + static_cast<long>(command.arguments.size()), words.end());
+    throw Rejection{(extra.size() == 1 ? "unexpected word " : "unexpected words ") + Quoted(extra)};
+  }
+  if (!repeated.empty()) {  // the last argument's place takes all its words
+    values.pop_back();
+    values.insert(values.end(), repeated.begin(), repeated.end());
+  }
   return values;
 }
 
@@ -90,14 +133,15 @@ std::optional<ParsedCommand> ParseCommand(const std::vector<std::string>& words,
   }
   try {
     return ParsedCommand{command, ParseArguments(*command, arguments)};
-  } catch (const CLI::ParseError& error) {
-    err << prefix << name << ": " << error.what() << " (usage: " << Synopsis(*command) << ")\n";
+  } catch (const Rejection& rejection) {
+    err << prefix << name << ": " << rejection.reason << " (usage: " << Synopsis(*command) << ")\n";
     outcome = Outcome::kRejected;
     return std::nullopt;
   }
 }
 
-Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& err, const std::string& prefix) {
+Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& err,
+                  const std::string& prefix) {
   try {
     parsed.command->run(parsed.values, out);
     return Outcome::kDone;
@@ -115,12 +159,13 @@ Outcome RunCommand(const std::vector<std::string>& words, std::ostream& out, std
   return parsed ? RunParsed(*parsed, out, err, prefix) : outcome;
 }
 
-std::vector<std::string> SplitShellLine(const std::string& line) {
-  std::vector<std::string> words;
+ShellLine SplitShellLine(const std::string& line) {
+  ShellLine split;
   std::string word;
   bool in_word = false;
   char quote = 0;
-  for (char c : line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
     if (quote != 0) {
       if (c == quote)
         quote = 0;
@@ -128,9 +173,10 @@ std::vector<std::string> SplitShellLine(const std::string& line) {
         word += c;
     } else if (c == '\'' || c == '"') {
       quote = c;
+      split.open_quote = i;
       in_word = true;
     } else if (c == ' ' || c == '\t') {
-      if (in_word) words.push_back(word);
+      if (in_word) split.words.push_back(word);
       word.clear();
       in_word = false;
     } else {
@@ -138,8 +184,9 @@ std::vector<std::string> SplitShellLine(const std::string& line) {
       in_word = true;
     }
   }
-  if (in_word) words.push_back(word);
-  return words;
+  if (in_word) split.words.push_back(word);
+  if (quote == 0) split.open_quote = std::string::npos;
+  return split;
 }
 
 Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err) {
@@ -147,9 +194,17 @@ Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err) {
   std::string line;
   for (long number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> words = SplitShellLine(line);
+    std::string prefix = "nuvik: line " + std::to_string(number) + ": ";
+    ShellLine split = SplitShellLine(line);
+    const std::vector<std::string>& words = split.words;
+    if (split.open_quote != std::string::npos) {
+      err << prefix << "the quote " << line[split.open_quote] << " at column " << split.open_quote + 1
+          << " is not closed\n";
+      worst = Outcome::kRejected;
+      continue;
+    }
     if (words.empty() || words.front().front() == '#') continue;
-    Outcome outcome = RunCommand(words, out, err, "nuvik: line " + std::to_string(number) + ": ");
+    Outcome outcome = RunCommand(words, out, err, prefix);
     if (static_cast<int>(outcome) > static_cast<int>(worst)) worst = outcome;
     // Answers go out before the shell waits for its next line (a program
     // that drives it line by line reads each answer), not after every line

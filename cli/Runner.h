@@ -21,7 +21,8 @@ struct ParsedCommand {
 // request, which it answers) it returns nothing and sets `outcome`.
 std::optional<ParsedCommand> ParseCommand(const std::vector<std::string>& words, std::ostream& out,
                                           std::ostream& err, const std::string& prefix, Outcome& outcome);
-Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& err, const std::string& prefix);
+Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& err,
+                  const std::string& prefix);
 
 // Parses and runs one command with its arguments. Problems go to `err` as one
 // line, `prefix` (such as "nuvik: " or "nuvik: line 3: ") ahead of it.
@@ -32,10 +33,15 @@ Outcome RunCommand(const std::vector<std::string>& words, std::ostream& out, std
 std::string Help();
 std::string CommandHelp(const std::string& name);
 
-// Splits a line of the shell into words: blanks separate, 'single' or
+// A line of the shell split into words: blanks separate, 'single' or
 // "double" quotes keep blanks (and join the text next to them), "" is an
-// empty word, and a backslash is an ordinary character.
-std::vector<std::string> SplitShellLine(const std::string& line);
+// empty word, and a backslash is an ordinary character. A quote that the line
+// leaves open makes the line a rejected one.
+struct ShellLine {
+  std::vector<std::string> words;
+  size_t open_quote = std::string::npos;  // the offset of a quote left open
+};
+ShellLine SplitShellLine(const std::string& line);
 
 // Reads commands from `in`, one a line, and runs them in this process.
 Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err);

@@ -8,6 +8,21 @@
 #include "cli/Startup.h"
 #include "platform/Hooks.h"
 
+namespace {
+
+// What the parser rejected among nuvik's own options, in the tool's words.
+// The options are flags: the one rejection they meet is a value ("--log=x").
+std::string OptionProblem(int argc, char** argv) {
+  for (int i = 1; i < argc && argv[i][0] == '-'; ++i) {
+    std::string word = argv[i];
+    if (word.find('=') != std::string::npos)
+      return "the option " + word.substr(0, word.find('=')) + " takes no value: " + word;
+  }
+  return "the options before COMMAND are not understood";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{"nuvik: the databank, interface-file and STATUS operations for scripts and terminals"};
   app.set_help_flag();
@@ -22,8 +37,8 @@ int main(int argc, char** argv) {
   app.prefix_command();
   try {
     app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "nuvik: " << error.what() << " (nuvik --help)\n";
+  } catch (const CLI::ParseError&) {
+    std::cerr << "nuvik: " << OptionProblem(argc, argv) << " (nuvik --help)\n";
     return 2;
   }
   std::vector<std::string> words = app.remaining();

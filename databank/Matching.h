@@ -13,4 +13,8 @@ bool Occurs(const std::string& text, const std::string& part);
 // when there is none. Raises on a number beyond the 32-bit range.
 long LeadingNumber(const std::string& text, const std::string& operation);
 
+// Raises an overflow error of `operation` for a number beyond the 32-bit
+// range; the error shows the number as `shown`.
+void RequireThirtyTwoBits(double number, const std::string& shown, const std::string& operation);
+
 }  // namespace Data

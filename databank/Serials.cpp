@@ -1,3 +1,4 @@
+#include "databank/EntryRules.h"
 #include "databank/Matching.h"
 #include "databank/State.h"
 #include "databank/Writing.h"
@@ -57,6 +58,7 @@ long NextSerial(const std::string& databank, const std::string& prefix) {
 
 void AppendSerial(const std::string& databank, const std::string& prefix, const std::string& value) {
   StoreState& state = State();
+  RequireStorable("AppendSerial", databank, prefix, value);
   LogIo("Database " + databank + " Append serial [" + prefix + "] [" + value + "]");
   // Counting and writing under one lock: two writers never take one number.
   WriteLock lock(ResolveDatabank(databank));
@@ -111,6 +113,8 @@ void RemoveAllSerials(const std::string& databank, const std::string& prefix) {
 
 void SimpleAddSerial(const std::string& databank, const std::string& prefix, const std::string& value,
                      long number) {
+  RequireStorable("SimpleAddSerial", databank, prefix, value);
+  RequireThirtyTwoBits(static_cast<double>(number), std::to_string(number), "SimpleAddSerial");
   std::string path = ResolveDatabank(databank);
   WriteLock lock(path);
   std::string key = SerialKey(platform::Trim(prefix), number);

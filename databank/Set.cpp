@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "databank/EntryRules.h"
 #include "databank/KeyScan.h"
 #include "databank/State.h"
 #include "databank/Writing.h"
@@ -64,6 +65,7 @@ long Inscribe(const std::string& path, int64_t offset, const std::string& value)
 void Set(const std::string& databank, const std::string& key, std::string& value) {
   StoreState& state = State();
   if (Trim(databank).empty() || Trim(key).empty()) return;
+  RequireStorable("Set", databank, key, value);
   std::string path = ResolveDatabank(databank);
   if (path.empty() || platform::EndsWith(path, "\\")) return;
 

@@ -19,13 +19,14 @@ namespace {
 // databank at the root of a drive uses "Root-" and the drive letter, so that
 // no ":" stands inside the swap file's name. A bare name without "\" is taken
 // in the folder it resolves to, which every program of the family derives alike.
+// "\" and "/" both separate, as in every path.
 std::string FolderPiece(const std::string& databank) {
   if (databank == "C:\\FileLoc") return "Root";
   std::string text = databank;
-  if (text.find('\\') == std::string::npos) text = ResolveDatabank(databank);
-  size_t last = text.find_last_of('\\');
+  if (text.find_first_of("\\/") == std::string::npos) text = ResolveDatabank(databank);
+  size_t last = text.find_last_of("\\/");
   std::string remainder = last == std::string::npos ? "" : text.substr(0, last);
-  size_t previous = remainder.find_last_of('\\');
+  size_t previous = remainder.find_last_of("\\/");
   std::string piece = previous == std::string::npos ? remainder : remainder.substr(previous + 1);
   if (piece.empty()) return "Root";
   if (piece.size() == 2 && piece[1] == ':') return "Root-" + platform::Upper(piece.substr(0, 1));

@@ -35,11 +35,17 @@ std::string InstalledProgramDirectory(const std::string& executable) {
   host.MakeFolder(host_folder);
   std::string link = host_folder + "/" + executable.substr(executable.find_last_of('/') + 1);
   if (::symlink(executable.c_str(), link.c_str()) < 0 && errno != EEXIST)
-    throw Error("symlink", windows, ReasonOf(errno));
+    throw Error("symlink", windows, ReasonOf(errno), link);
   return windows;
 }
 
 }  // namespace
+
+bool IsSystemFolder(const std::string& host_folder) {
+  for (const char* system : {"/usr", "/bin", "/sbin", "/lib", "/opt", "/etc", "/var", "/snap"})
+    if (IsWithinFolder(system, host_folder)) return true;
+  return false;
+}
 
 std::string ProgramName() {
   std::string executable = ExecutablePath();
@@ -57,7 +63,8 @@ std::string ProgramDirectory() {
   static const std::string fallback = [] {
     std::string executable = ExecutablePath();
     std::string folder = executable.substr(0, executable.find_last_of('/'));
-    if (::access(folder.c_str(), W_OK) == 0) return WithoutTrailingSeparator(ToWindows(folder));
+    if (::access(folder.c_str(), W_OK) == 0 && !IsSystemFolder(folder))
+      return WithoutTrailingSeparator(ToWindows(folder));
     return InstalledProgramDirectory(executable);
   }();
   return fallback;

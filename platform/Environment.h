@@ -6,9 +6,15 @@ namespace platform {
 
 // The folder that holds the program, in Windows form without a trailing "\":
 // NUVIK_PROGRAM_DIR when set (a Windows path, or a host path); else the folder
-// of the running executable when the user may write there; else
-// C:\NUVIK\<program name>, created on first use with a link to the executable.
+// of the running executable when the user may write there and it is no system
+// folder; else C:\NUVIK\<program name>, created on first use with a link to
+// the executable.
 std::string ProgramDirectory();
+
+// Whether a host folder is a system folder, which never serves as a program
+// directory (even where root may write): /usr, /bin, /sbin, /lib, /opt, /etc,
+// /var, /snap and every folder below them.
+bool IsSystemFolder(const std::string& host_folder);
 
 // The executable's file name without its extension.
 std::string ProgramName();

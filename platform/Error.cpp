@@ -7,19 +7,22 @@ namespace platform {
 
 namespace {
 
-std::string Compose(const std::string& operation, const std::string& path, const std::string& reason) {
+std::string Compose(const std::string& operation, const std::string& path, const std::string& reason,
+                    const std::string& host_path) {
   std::string text = operation + ": " + reason;
   if (!path.empty()) text += ": " + path;
+  if (!host_path.empty()) text += " (" + host_path + ")";
   return text;
 }
 
 }  // namespace
 
-Error::Error(std::string operation, std::string path, std::string reason)
-    : std::runtime_error(Compose(operation, path, reason)),
+Error::Error(std::string operation, std::string path, std::string reason, std::string host_path)
+    : std::runtime_error(Compose(operation, path, reason, host_path)),
       operation_(std::move(operation)),
       path_(std::move(path)),
-      reason_(std::move(reason)) {}
+      reason_(std::move(reason)),
+      host_path_(std::move(host_path)) {}
 
 std::string ReasonOf(int error_number) {
   switch (error_number) {

@@ -43,7 +43,20 @@ std::string HostName(const std::string& host_path) {
 }
 
 void Check(long result, const char* operation, const std::string& path) {
-  if (result < 0) throw Error(operation, path, ReasonOf(static_cast<int>(-result)));
+  if (result < 0) throw Error(operation, path, ReasonOf(static_cast<int>(-result)), ToHost(path));
+}
+
+// Raises the failure of a rename. When the host reports a missing file, the
+// error names the one that is missing: the file renamed, or the folder it was
+// to go to. Other failures name `shown`.
+void CheckRename(int result, const std::string& from, const std::string& to, const std::string& shown) {
+  if (result != -ENOENT) return Check(result, "rename", shown);
+  std::string host_from = ToHost(from);
+  struct stat info;
+  if (CurrentHost().Stat(host_from, &info) < 0)
+    throw Error("rename", from, MissingFileReason(host_from), host_from);
+  std::string host_to = ToHost(to);
+  throw Error("rename", to, MissingFileReason(host_to), host_to);
 }
 
 void CopyFile(const std::string& from, const std::string& to) {
@@ -128,7 +141,7 @@ int64_t FileLength(const std::string& path) {
     struct stat info;
     Check(CurrentHost().Stat(look.path, &info), "length", path);
   }
-  if (S_ISDIR(look.info.st_mode)) throw Error("length", path, ReasonOf(EISDIR));
+  if (S_ISDIR(look.info.st_mode)) throw Error("length", path, ReasonOf(EISDIR), look.path);
   return static_cast<int64_t>(look.info.st_size);
 }
 
@@ -151,11 +164,11 @@ void MoveFile(const std::string& from, const std::string& to) {
     }
     return;
   }
-  Check(result, "rename", from);
+  CheckRename(result, from, to, from);
 }
 
 void ReplaceFile(const std::string& replacement, const std::string& path) {
-  Check(CurrentHost().Rename(ToHost(replacement), ToHost(path)), "rename", path);
+  CheckRename(CurrentHost().Rename(ToHost(replacement), ToHost(path)), replacement, path, path);
 }
 
 TextFile::TextFile(const std::string& path, Mode mode) : path_(path), chunk_(kOpeningChunk) {
@@ -180,10 +193,7 @@ void TextFile::OpenHost(const std::string& host_path, int flags, unsigned mode) 
   if (fd < 0) {
     serial_taken[serial_] = false;
     serial_ = 0;
-    struct stat info;
-    std::string folder = host_path.substr(0, host_path.find_last_of('/'));
-    bool folder_missing = fd == -ENOENT && !folder.empty() && CurrentHost().Stat(folder, &info) < 0;
-    throw Error("open", path_, folder_missing ? "path not found" : ReasonOf(-fd));
+    throw Error("open", path_, fd == -ENOENT ? MissingFileReason(host_path) : ReasonOf(-fd), host_path);
   }
   fd_ = fd;
 }
@@ -293,7 +303,7 @@ char TextFile::ReadByteAt(int64_t offset) {
   char byte = 0;
   ssize_t count = CurrentHost().ReadAt(fd_, &byte, 1, static_cast<off_t>(offset));
   Check(count, "read", path_);
-  if (count == 0) throw Error("read", path_, "read past the end of the file");
+  if (count == 0) throw Error("read", path_, "read past the end of the file", ToHost(path_));
   return byte;
 }
 

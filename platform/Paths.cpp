@@ -54,7 +54,8 @@ void EnsureFolder(const std::string& host_folder) {
   size_t slash = host_folder.find_last_of('/');
   if (slash != std::string::npos && slash > 0) EnsureFolder(host_folder.substr(0, slash));
   int result = host.MakeFolder(host_folder);
-  if (result < 0 && result != -EEXIST) throw Error("mkdir", ToWindows(host_folder), ReasonOf(-result));
+  if (result < 0 && result != -EEXIST)
+    throw Error("mkdir", ToWindows(host_folder), ReasonOf(-result), host_folder);
 }
 
 // The entry of `folder` named `name`: exact when it exists, else the first
@@ -86,12 +87,18 @@ std::unordered_map<std::string, std::string>& Mappings() {
 }
 constexpr size_t kMostMappings = 1024;
 
-bool IsPrefixFolder(const std::string& folder, const std::string& path) {
-  if (folder == "/") return true;
-  return path == folder || (StartsWith(path, folder) && path[folder.size()] == '/');
+}  // namespace
+
+std::string MissingFileReason(const std::string& host_path) {
+  struct stat info;
+  std::string folder = host_path.substr(0, host_path.find_last_of('/'));
+  return !folder.empty() && CurrentHost().Stat(folder, &info) < 0 ? "path not found" : ReasonOf(ENOENT);
 }
 
-}  // namespace
+bool IsWithinFolder(const std::string& folder, const std::string& host_path) {
+  if (folder == "/") return true;
+  return host_path == folder || (StartsWith(host_path, folder) && host_path[folder.size()] == '/');
+}
 
 std::string DriveRoot() {
   std::string root = Variable("NUVIK_ROOT");
@@ -164,7 +171,7 @@ std::string ToWindows(const std::string& host_path) {
   char best_drive = 0;
   for (char drive = 'A'; drive <= 'Y'; ++drive) {
     std::string folder = DriveFolder(drive);
-    if (IsPrefixFolder(folder, host_path) && folder.size() > best_folder.size()) {
+    if (IsWithinFolder(folder, host_path) && folder.size() > best_folder.size()) {
       best_folder = folder;
       best_drive = drive;
     }

@@ -39,6 +39,14 @@ struct HostLook {
 // named an existing entry is remembered and checked by that one look.
 HostLook LookUp(const std::string& windows_path);
 
+// The reason for a file that the host reports missing: "path not found" when
+// the folder that should hold it is missing too, else "file not found".
+std::string MissingFileReason(const std::string& host_path);
+
+// Whether `host_path` is the host folder `folder` or lies below it, matched
+// by whole components (/srv/d does not hold /srv/data).
+bool IsWithinFolder(const std::string& folder, const std::string& host_path);
+
 // The Windows form of a host path: the drive A..Y whose folder is the longest
 // whole-component prefix, else Z: with "/" turned into "\".
 std::string ToWindows(const std::string& host_path);

@@ -36,10 +36,13 @@ std::string FindXdgOpen() {
 // the program is adopted by init and never becomes our zombie. A pipe that
 // closes on exec reports a failed exec back to the caller.
 void Spawn(const std::string& program, const std::vector<std::string>& arguments,
-           const std::string& working_folder, int window_style, const std::string& shown_path) {
+           const std::string& working_folder, int window_style, const std::string& shown_path,
+           const std::string& shown_host) {
   std::vector<std::string> environment_texts;
+  // NUVIK_PROGRAM_DIR names this program's folder, not the started one's.
   for (char** entry = environ; *entry != nullptr; ++entry)
-    if (!StartsWith(*entry, "NUVIK_WINDOW_STYLE=")) environment_texts.emplace_back(*entry);
+    if (!StartsWith(*entry, "NUVIK_WINDOW_STYLE=") && !StartsWith(*entry, "NUVIK_PROGRAM_DIR="))
+      environment_texts.emplace_back(*entry);
   environment_texts.push_back("NUVIK_WINDOW_STYLE=" + std::to_string(window_style));
   std::vector<char*> environment;
   for (std::string& text : environment_texts) environment.push_back(text.data());
@@ -50,13 +53,13 @@ void Spawn(const std::string& program, const std::vector<std::string>& arguments
   argv.push_back(nullptr);
 
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) < 0) throw Error("start", shown_path, ReasonOf(errno));
+  if (::pipe2(report, O_CLOEXEC) < 0) throw Error("start", shown_path, ReasonOf(errno), shown_host);
   pid_t child = ::fork();
   if (child < 0) {
     int error = errno;
     ::close(report[0]);
     ::close(report[1]);
-    throw Error("start", shown_path, ReasonOf(error));
+    throw Error("start", shown_path, ReasonOf(error), shown_host);
   }
   if (child == 0) {
     ::close(report[0]);
@@ -67,7 +70,8 @@ void Spawn(const std::string& program, const std::vector<std::string>& arguments
     if (null_fd >= 0) {
       ::dup2(null_fd, 0);
       ::dup2(null_fd, 1);
-      if (null_fd > 1) ::close(null_fd);
+      ::dup2(null_fd, 2);
+      if (null_fd > 2) ::close(null_fd);
     }
     int error = 0;
     if (::chdir(working_folder.c_str()) == 0) ::execve(program.c_str(), argv.data(), environment.data());
@@ -86,9 +90,9 @@ void Spawn(const std::string& program, const std::vector<std::string>& arguments
     count = ::read(report[0], &exec_error, sizeof exec_error);
   } while (count < 0 && errno == EINTR);
   ::close(report[0]);
-  if (count == sizeof exec_error) throw Error("start", shown_path, ReasonOf(exec_error));
+  if (count == sizeof exec_error) throw Error("start", shown_path, ReasonOf(exec_error), shown_host);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw Error("start", shown_path, "the program could not be started");
+    throw Error("start", shown_path, "the program could not be started", shown_host);
 }
 
 }  // namespace
@@ -99,19 +103,24 @@ void StartProgram(const std::string& command_line, int window_style) {
     std::string opener = FindXdgOpen();
     if (opener.empty()) throw Error("start", path, "xdg-open is not installed");
     std::string host_path = ToHost(path);
-    Spawn(opener, {opener, host_path}, "/", window_style, path);
+    Spawn(opener, {opener, host_path}, "/", window_style, path, host_path);
     return;
   }
   std::string host_path = ToHost(command_line);
-  if (!IsExecutableFile(host_path) && EndsWith(Upper(command_line), ".EXE")) {
+  struct stat named;
+  bool missing = ::stat(host_path.c_str(), &named) < 0 && (errno == ENOENT || errno == ENOTDIR);
+  if (missing && EndsWith(Upper(command_line), ".EXE")) {
     std::string without_extension = ToHost(command_line.substr(0, command_line.size() - 4));
     if (IsExecutableFile(without_extension)) host_path = without_extension;
   }
   struct stat info;
-  if (::stat(host_path.c_str(), &info) < 0) throw Error("start", command_line, ReasonOf(errno));
-  if (!IsExecutableFile(host_path)) throw Error("start", command_line, "not an executable program file");
+  if (::stat(host_path.c_str(), &info) < 0)
+    throw Error("start", command_line, errno == ENOENT ? MissingFileReason(host_path) : ReasonOf(errno),
+                host_path);
+  if (!IsExecutableFile(host_path))
+    throw Error("start", command_line, "not an executable program file", host_path);
   std::string folder = host_path.substr(0, host_path.find_last_of('/'));
-  Spawn(host_path, {host_path}, folder.empty() ? "/" : folder, window_style, command_line);
+  Spawn(host_path, {host_path}, folder.empty() ? "/" : folder, window_style, command_line, host_path);
 }
 
 }  // namespace platform

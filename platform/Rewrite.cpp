@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 void Check(long result, const char* operation, const std::string& path) {
-  if (result < 0) throw Error(operation, path, ReasonOf(static_cast<int>(-result)));
+  if (result < 0) throw Error(operation, path, ReasonOf(static_cast<int>(-result)), ToHost(path));
 }
 
 // The file that a Windows path names, at the end of its symbolic links.
@@ -156,6 +156,12 @@ bool ClaimSwap(const std::string& path, const std::string& swap) {
   int result = host.Link(real, swap_host);
   if (result == 0) return true;
   if (result == -EEXIST) return false;
+  if (result == -ENOENT) {
+    // Name what is missing: the file, or the folder that was to hold the swap.
+    struct stat info;
+    if (host.Stat(real, &info) < 0) throw Error("link", path, MissingFileReason(real), real);
+    throw Error("link", swap, MissingFileReason(swap_host), swap_host);
+  }
   if (result != -EXDEV && result != -EPERM && result != -EOPNOTSUPP && result != -EMLINK)
     Check(result, "link", swap);
   // No link across volumes (nor, in a shared folder, to another's file): a copy.

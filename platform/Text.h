@@ -23,6 +23,11 @@ struct CaseInsensitiveOrder {
   bool operator()(std::string_view a, std::string_view b) const { return CaseInsensitiveLess(a, b); }
 };
 
+// The offset of the first byte of `text` that is not part of valid UTF-8
+// (overlong forms, surrogates and code points above U+10FFFF are invalid),
+// or std::string_view::npos when the whole text is valid.
+size_t InvalidUtf8Offset(std::string_view text);
+
 // Rounding to the nearest whole number, ties to the even neighbour.
 double RoundHalfEven(double value);
 

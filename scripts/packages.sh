@@ -9,6 +9,9 @@ NUVIK_PACKAGES=(
   qt6-base-dev                        # Qt 6 Widgets and Qt Test, the explorer vesk
 )
 
+# Only for scripts/fuzz.sh: clang with libFuzzer and the sanitizer runtimes.
+NUVIK_FUZZ_PACKAGES=(clang libclang-rt-dev)
+
 ensure_packages() {
   local missing=()
   local package

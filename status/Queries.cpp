@@ -1,10 +1,13 @@
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "databank/Data.h"
 #include "platform/Error.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
 #include "status/Client.h"
@@ -17,13 +20,17 @@ namespace {
 std::string Read(const std::string& key) { return Data::Query(Databank(), key); }
 
 // A number as the pulse line shows it: a blank in place of the sign when not
-// negative, the fraction when there is one.
+// negative, the fraction when there is one, always in plain decimal: fifteen
+// significant digits where they show it without an exponent, else the
+// shortest decimal that reads back as the same number.
 std::string SignedNumberText(double number) {
-  char text[64];
+  char text[512];
   if (number == std::floor(number) && std::fabs(number) < 1e15)
     std::snprintf(text, sizeof text, "%.0f", number);
   else
     std::snprintf(text, sizeof text, "%.15G", number);
+  if (std::strchr(text, 'E') != nullptr)
+    *std::to_chars(text, text + sizeof text - 1, number, std::chars_format::fixed).ptr = '\0';
   std::string shown = number >= 0 ? " " : "";
   shown += text;
   return shown;
@@ -74,7 +81,15 @@ bool IsInstalled(const std::string& application) {
 
 void RunApplication(const std::string& application, int window_style) {
   std::string command_line = Read(application + " path");
-  platform::StartProgram(command_line, window_style);
+  if (platform::Trim(command_line).empty())
+    throw platform::Error("start", Databank(), "the application " + application + " has no path entry",
+                          platform::ToHost(Databank()));
+  try {
+    platform::StartProgram(command_line, window_style);
+  } catch (const platform::Error& error) {
+    throw platform::Error(error.operation(), error.path(),
+                          "application " + application + ": " + error.reason(), error.host_path());
+  }
   Log("Running application [" + application + "] (path is [" + command_line + "]) in state [" +
       std::to_string(window_style) + "]");
 }

@@ -21,7 +21,8 @@ std::string RetrieveLocalID();
 long RetrievePulse();
 bool IsRunning(const std::string& application);
 bool IsInstalled(const std::string& application);
-// Starts the program that the application's path entry names, without waiting.
+// Starts the program that the application's path entry names, without waiting;
+// an error names the application and the path.
 void RunApplication(const std::string& application, int window_style);
 std::string DetermineRunTime(const std::string& application);
 std::string DetermineRunDate(const std::string& application);

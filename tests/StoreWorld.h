@@ -63,7 +63,9 @@ class StoreWorld : public World {
         if (Exists(path)) content = ReadFile(path);
         EXPECT_TRUE(content == before || content == after) << content.value_or("(no file)");
         EXPECT_EQ(Leftovers(path), std::vector<std::string>{});
-        if (!failed || content != after) EXPECT_TRUE(std::filesystem::is_empty(Host("C:\\Temp")));
+        if (!failed || content != after) {
+          EXPECT_TRUE(std::filesystem::is_empty(Host("C:\\Temp")));
+        }
         std::filesystem::remove_all(Host("C:\\Temp"));
         MakeFolder("C:\\Temp");
         if (!failed) {

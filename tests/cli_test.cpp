@@ -6,15 +6,7 @@
 
 #include <algorithm>
 
-#include "tests/RunProgram.h"
-#include "tests/World.h"
-
-class Nuvik : public World {
- protected:
-  ProgramResult Run(const std::vector<std::string>& arguments, const std::string& input = "") {
-    return RunProgram(NUVIK_BINARY, arguments, input);
-  }
-};
+#include "tests/Nuvik.h"
 
 TEST_F(Nuvik, ResolveAndLoggingOptions) {
   WriteFile("C:\\FileLoc", "Temporary path=C:\\Temp\r\n");
@@ -91,7 +83,8 @@ TEST_F(Nuvik, FailingShellLineDoesNotStopTheNext) {
                              "resolve C:\\still\n");
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.out, "C:\\ok\nC:\\still\n");
-  EXPECT_NE(result.err.find("nuvik: line 1: set: open: path not found: C:\\no folder\\db\n"),
+  EXPECT_NE(result.err.find("nuvik: line 1: set: open: path not found: C:\\no folder\\db (" + root_ +
+                            "/C/no folder/db)\n"),
             std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find("nuvik: line 3: query: KEY is required"), std::string::npos) << result.err;
@@ -179,7 +172,8 @@ TEST_F(Nuvik, CommandFlowCommandsEndToEnd) {
             std::string::npos);
   ProgramResult missing = Run({"cfp-read", "C:\\Queue\\missing.pof"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "nuvik: cfp-read: length: file not found: C:\\Queue\\missing.pof\n");
+  EXPECT_EQ(missing.err, "nuvik: cfp-read: length: file not found: C:\\Queue\\missing.pof (" + root_ +
+                             "/C/Queue/missing.pof)\n");
   EXPECT_EQ(Run({"trim-line-breaks", "  padded  "}).out, "padded\n");
 }
 

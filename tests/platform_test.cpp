@@ -243,14 +243,14 @@ TEST_F(Files, ErrorsNameOperationWindowsPathAndReason) {
     TextFile missing("C:\\Queue\\orders.pof", TextFile::Mode::kRead);
     ADD_FAILURE();
   } catch (const platform::Error& error) {
-    EXPECT_STREQ(error.what(), "open: path not found: C:\\Queue\\orders.pof");
+    EXPECT_EQ(error.what(), "open: path not found: C:\\Queue\\orders.pof (" + root_ + "/C/Queue/orders.pof)");
   }
   MakeFolder("C:\\Queue");
   try {
     TextFile missing("C:\\Queue\\orders.pof", TextFile::Mode::kRead);
     ADD_FAILURE();
   } catch (const platform::Error& error) {
-    EXPECT_STREQ(error.what(), "open: file not found: C:\\Queue\\orders.pof");
+    EXPECT_EQ(error.what(), "open: file not found: C:\\Queue\\orders.pof (" + root_ + "/C/Queue/orders.pof)");
   }
   EXPECT_EQ(platform::OpenFileCount(), 0);
 }

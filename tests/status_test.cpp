@@ -125,6 +125,31 @@ TEST_F(StatusTest, PulseBeyondThirtyTwoBitsIsAnErrorThatNamesTheValue) {
   EXPECT_EQ(StatusLog().back(), "Retrieved NUVIK Pulse as [ 99999999999]");
 }
 
+TEST_F(StatusTest, PulseLineIsPlainDecimalWhateverTheMagnitude) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"123456789012345678", " 123456789012345680"},  // beyond 32 bits: an error after the line
+      {"1000000000000000", " 1000000000000000"},
+      {"1234567890123456.5", " 1234567890123456.5"},
+      {"0.00001", " 0.00001"},
+      {"-0.000012345", "-0.000012345"},
+      {"2.5", " 2.5"},
+      {"99999999999", " 99999999999"},
+      {"0.1234567890123456789", " 0.123456789012346"},
+  };
+  for (const Case& c : cases) {
+    WriteFile("C:\\Shared\\STATUS", std::string("Pulse=") + c.stored + "\r\n");
+    Data::ClearCaches();
+    try {
+      STATUS::RetrievePulse();
+    } catch (const platform::Error&) {
+    }
+    EXPECT_EQ(StatusLog().back(), std::string("Retrieved NUVIK Pulse as [") + c.shown + "]") << c.stored;
+  }
+}
+
 TEST_F(StatusTest, LocalIdAndDetermineOperations) {
   EXPECT_EQ(STATUS::RetrieveLocalID(), "");
   EXPECT_EQ(StatusLog().back(), "Retrieved local ID as []");

@@ -29,6 +29,11 @@ TEST_F(SwapTest, SwapPathNamesFolderAndFileAsOnDisk) {
       {"C:\\db", "C:\\Temp\\DSP.Root-C..TMP"},              // no such file: empty name piece
       {"\\db", "C:\\Temp\\DSP.Root..TMP"},
       {"bank", "C:\\Temp\\DSP.Prog.bank.TMP"},  // a bare name, in the folder it resolves to
+      {"C:/Apps/Tools/STATUS", "C:\\Temp\\DSP.Tools.STATUS.TMP"},  // "/" separates as "\" does
+      {"C:\\Apps/Tools\\STATUS", "C:\\Temp\\DSP.Tools.STATUS.TMP"},
+      {"C:\\Apps\\Tools/STATUS", "C:\\Temp\\DSP.Tools.STATUS.TMP"},
+      {"c:/FileLoc", "C:\\Temp\\DSP.Root-C.FileLoc.TMP"},
+      {"/db", "C:\\Temp\\DSP.Root..TMP"},
   };
   for (const Case& c : cases) EXPECT_EQ(Data::AllocateSwap(c.databank), c.swap) << c.databank;
   EXPECT_EQ(LogMessages().front(),

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The health check of a databank file: what a reader of the store would take
+// otherwise than its writer meant (findings), and what is harmless but worth
+// a look (notes). The check reads only; the reading rules stay as they are.
+namespace Data {
+
+struct Remark {
+  enum class Kind { kFinding, kNote };
+  Kind kind;
+  long line;  // counted from 1; for this count CR LF, a lone CR and a lone LF each end a line
+  std::string text;
+  bool operator==(const Remark&) const = default;
+};
+
+// Findings: LF-only and lone-CR line ends, a last line without a line end,
+// NUL and other control bytes, non-blank lines without "=", a key that stands
+// again on a later line (only the first counts). Notes: blank lines, blanks at
+// the very start or end of a line, invalid UTF-8. Blanks around "=" are the
+// canonical form and neither. In the order of the lines.
+std::vector<Remark> ExamineDatabankText(std::string_view bytes);
+
+// Examines the file of `databank` (a name or a path, resolved as every
+// operation resolves it); a file that cannot be read raises platform::Error.
+std::vector<Remark> CheckDatabank(const std::string& databank);
+
+}  // namespace Data

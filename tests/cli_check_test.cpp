@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "tests/Nuvik.h"
+
+// nuvik check on a fixture of each kind: what it prints and how it exits.
+TEST_F(Nuvik, CheckReportsFindingsAndNotesByLine) {
+  struct Case {
+    std::string bytes;
+    int status;
+    std::string out;
+  } cases[] = {
+      {"a = 1\r\nb=2\r\n", 0, "C:\\d\\db: 0 findings, 0 notes\n"},
+      {"x=9\ny=8\r\n", 1,
+       "C:\\d\\db:1: finding: LF alone ends the line, not CR LF: the store reads it and the next as one "
+       "line\n"
+       "C:\\d\\db: 1 finding, 0 notes\n"},
+      {"a=1\rb=2\r\n", 1,
+       "C:\\d\\db:1: finding: CR alone ends the line, not CR LF\nC:\\d\\db: 1 finding, 0 notes\n"},
+      {"a=1\r\nb=2", 1,
+       "C:\\d\\db:2: finding: the last line has no line end\nC:\\d\\db: 1 finding, 0 notes\n"},
+      {std::string("a=\0b\r\n", 6), 1,
+       "C:\\d\\db:1: finding: control byte 0x00 at column 3\nC:\\d\\db: 1 finding, 0 notes\n"},
+      {"text\r\n", 1,
+       "C:\\d\\db:1: finding: no \"=\": the line is no entry\nC:\\d\\db: 1 finding, 0 notes\n"},
+      {"k=1\r\nK =2\r\n", 1,
+       "C:\\d\\db:2: finding: the key \"K\" stands again: only line 1 counts\nC:\\d\\db: 1 finding, 0 "
+       "notes\n"},
+      {"\r\n a=1\r\nb=\xE9 \r\n", 0,
+       "C:\\d\\db:1: note: blank line\nC:\\d\\db:2: note: blank at the start of the line\n"
+       "C:\\d\\db:3: note: blank at the end of the line\nC:\\d\\db:3: note: invalid UTF-8 at column 3\n"
+       "C:\\d\\db: 0 findings, 4 notes\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile("C:\\d\\db", c.bytes);
+    ProgramResult result = Run({"check", "C:\\d\\db"});
+    EXPECT_EQ(result.status, c.status) << c.bytes;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.status == 0 ? "" : "nuvik: check: findings in 1 of 1 databank\n");
+    EXPECT_EQ(ReadFile("C:\\d\\db"), c.bytes);
+  }
+}
+
+TEST_F(Nuvik, CheckTakesSeveralDatabanksAndStopsAtAMissingOne) {
+  WriteFile("C:\\d\\good", "a=1\r\n");
+  WriteFile("C:\\d\\bad", "a=1\nb=2\r\n");
+  ProgramResult result = Run({"check", "C:\\d\\good", "C:\\d\\bad", "C:\\d\\good"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "nuvik: check: findings in 1 of 3 databanks\n");
+  EXPECT_NE(result.out.find("C:\\d\\bad: 1 finding, 0 notes\n"), std::string::npos) << result.out;
+  ProgramResult missing = Run({"check", "C:\\d\\good", "C:\\d\\none"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "C:\\d\\good: 0 findings, 0 notes\n");
+  EXPECT_EQ(missing.err, "nuvik: check: open: file not found: C:\\d\\none (" + root_ + "/C/d/none)\n");
+}
