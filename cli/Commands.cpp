@@ -17,7 +17,16 @@ using Words = std::vector<std::string>;
 
 // Prints the remarks of the health check on each databank, then a summary
 // line for it; fails when any databank has a finding.
-void CheckDatabanks(const Words& databanks, std::ostream& out) {
+void CheckDatabanks(const Words& words, std::ostream& out) {
+  if (words.front() == "--fix-line-ends") {
+    for (auto databank = words.begin() + 1; databank != words.end(); ++databank) {
+      long changed = Data::FixLineEnds(*databank);
+      PrintValue(out, *databank + ": " + std::to_string(changed) +
+                          (changed == 1 ? " line end" : " line ends") + " made CR LF");
+    }
+    return;
+  }
+  const Words& databanks = words;
   long with_findings = 0;
   for (const std::string& databank : databanks) {
     long findings = 0;
@@ -87,8 +96,10 @@ std::vector<Command> MakeCommands() {
        [](const Words& a, std::ostream& out) { PrintValue(out, Data::FindEntry(a[0], a[1])); }},
       {"check",
        {{"DB", false, true}},
-       "reads each DB without changing it and reports findings and notes by line",
-       CheckDatabanks},
+       "reads each DB without changing it and reports findings and notes by line; with --fix-line-ends, "
+       "rewrites its LF-only line ends as CR LF and says how many",
+       CheckDatabanks,
+       {"--fix-line-ends"}},
       {"next-serial",
        {{"DB"}, {"PREFIX"}},
        "the next free serial number",

@@ -21,6 +21,9 @@ struct Command {
   std::vector<Argument> arguments;
   std::string summary;
   std::function<void(const std::vector<std::string>&, std::ostream&)> run;
+  // Flags the command takes ("--fix-line-ends"); those given come first in
+  // the words that `run` gets.
+  std::vector<std::string> flags = {};
 };
 
 // Raised by a command that ran to its end and printed its result when that

@@ -1,5 +1,7 @@
 #include "cli/Runner.h"
 
+#include <algorithm>
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstdint>
@@ -45,6 +47,13 @@ struct Rejection {
 // taken as an argument, so negative numbers and values that begin with "-"
 // stand as they are.
 std::vector<std::string> ParseArguments(const Command& command, std::vector<std::string> words) {
+  std::vector<std::string> given_flags;
+  for (const std::string& flag : command.flags) {
+    auto found = std::find(words.begin(), std::find(words.begin(), words.end(), "--"), flag);
+    if (found == words.end() || *found != flag) continue;
+    given_flags.push_back(flag);
+    words.erase(found);
+  }
   if (!words.empty() && words.front() == "--") words.erase(words.begin());
   CLI::App parser{command.summary, command.name};
   parser.set_help_flag();
@@ -82,6 +91,7 @@ std::vector<std::string> ParseArguments(const Command& command, std::vector<std:
     values.pop_back();
     values.insert(values.end(), repeated.begin(), repeated.end());
   }
+  values.insert(values.begin(), given_flags.begin(), given_flags.end());
   return values;
 }
 

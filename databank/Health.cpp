@@ -84,13 +84,38 @@ std::vector<Remark> ExamineDatabankText(std::string_view bytes) {
   return remarks;
 }
 
-std::vector<Remark> CheckDatabank(const std::string& databank) {
-  platform::TextFile file(ResolveDatabank(databank), platform::TextFile::Mode::kRead);
-  std::string bytes;
-  std::string chunk;
-  while (file.ReadChunk(chunk)) bytes += chunk;
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+  platform::TextFile file(path, platform::TextFile::Mode::kRead);
+  std::string bytes = file.ReadRest();
   file.Close();
-  return ExamineDatabankText(bytes);
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<Remark> CheckDatabank(const std::string& databank) {
+  return ExamineDatabankText(ReadWhole(ResolveDatabank(databank)));
+}
+
+long FixLineEnds(const std::string& databank) {
+  long changed = 0;
+  ReplaceDatabank(databank, [&]() -> std::optional<std::string> {
+    std::string bytes = ReadWhole(ResolveDatabank(databank));
+    std::string fixed;
+    fixed.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
+        fixed += '\r';
+        ++changed;
+      }
+      fixed += bytes[i];
+    }
+    if (changed == 0) return std::nullopt;
+    return fixed;
+  });
+  return changed;
 }
 
 }  // namespace Data

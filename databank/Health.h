@@ -28,4 +28,9 @@ std::vector<Remark> ExamineDatabankText(std::string_view bytes);
 // operation resolves it); a file that cannot be read raises platform::Error.
 std::vector<Remark> CheckDatabank(const std::string& databank);
 
+// Rewrites every LF-only line end of the databank's file as CR LF, through
+// the store's safe replacement under the writers' lock (nothing is written
+// when there is none); returns how many it changed.
+long FixLineEnds(const std::string& databank);
+
 }  // namespace Data

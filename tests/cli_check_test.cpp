@@ -52,3 +52,23 @@ TEST_F(Nuvik, CheckTakesSeveralDatabanksAndStopsAtAMissingOne) {
   EXPECT_EQ(missing.out, "C:\\d\\good: 0 findings, 0 notes\n");
   EXPECT_EQ(missing.err, "nuvik: check: open: file not found: C:\\d\\none (" + root_ + "/C/d/none)\n");
 }
+
+TEST_F(Nuvik, CheckFixLineEndsRewritesLfOnlyLineEndsAndSaysHowMany) {
+  struct Case {
+    std::string before;
+    std::string after;
+    std::string out;
+  } cases[] = {
+      {"x=9\ny=8\r\nz=7\n", "x=9\r\ny=8\r\nz=7\r\n", "C:\\d\\db: 2 line ends made CR LF\n"},
+      {"\nx=9", "\r\nx=9", "C:\\d\\db: 1 line end made CR LF\n"},
+      {"a=1\r\n", "a=1\r\n", "C:\\d\\db: 0 line ends made CR LF\n"},  // nothing to do: nothing written
+  };
+  for (const Case& c : cases) {
+    WriteFile("C:\\d\\db", c.before);
+    ProgramResult result = Run({"check", "--fix-line-ends", "C:\\d\\db"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(ReadFile("C:\\d\\db"), c.after);
+    EXPECT_EQ(Run({"check", "C:\\d\\db"}).out.find("LF alone"), std::string::npos);
+  }
+}

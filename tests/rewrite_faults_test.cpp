@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "databank/Health.h"
 #include "interface/File.h"
 #include "interface/FileState.h"
 #include "platform/Clock.h"
@@ -61,6 +62,7 @@ TEST_F(RewriteFaults, SerialListsAndRecordFlags) {
   CheckEveryFault(db, std::nullopt, "INTERNAL FLAG = EXISTS!\r\nTDS = 23:59:58 12-31-2003\r\n",
                   [&] { Data::AddTdsRecord(db); });
   CheckEveryFault(db, "A=1\r\n", std::nullopt, [&] { Data::DeleteDatabank(db); });
+  CheckEveryFault(db, "a=1\nb=2\r\n", "a=1\r\nb=2\r\n", [&] { Data::FixLineEnds(db); });
   CheckEveryFault(db, "b = 2\r\nA=1\r\n", "A=1\r\nb = 2\r\n",
                   [&] { Data::ReplaceDatabank(db, [] { return std::optional<std::string>("A=1\r\nb = 2\r\n"); }); });
 }
