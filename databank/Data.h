@@ -42,6 +42,8 @@ std::string NextNumberedFileName(std::string& folder);
 // write pads it with blanks, and the caller's text holds the padded value.
 std::string Query(const std::string& databank, const std::string& key);
 void Set(const std::string& databank, const std::string& key, std::string& value);
+// The same for a caller that does not need the padded value back.
+void Set(const std::string& databank, const std::string& key, const std::string& value);
 void RemoveEntry(const std::string& databank, const std::string& key);
 
 // Replaces the whole databank (creating it when missing) with the text that

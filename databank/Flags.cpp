@@ -18,12 +18,10 @@ void AddTdsRecord(const std::string& databank) {
     return;
   }
   if (Query(databank, "TDS").empty()) {
-    std::string modified = platform::ModifiedText(path);
-    Set(databank, "TDS", modified);
+    Set(databank, "TDS", platform::ModifiedText(path));
   }
   if (Query(databank, "INTERNAL FLAG") != "EXISTS!") {
-    std::string flag = "EXISTS!";
-    Set(databank, "INTERNAL FLAG", flag);
+    Set(databank, "INTERNAL FLAG", "EXISTS!");
   }
 }
 
@@ -32,8 +30,7 @@ void DeleteDatabank(const std::string& databank) {
   WriteLock lock(path);
   if (!platform::FileExists(path)) return;
   if (platform::Upper(platform::Trim(Query(databank, "Unreal delete"))) == "YES") {
-    std::string flag = "DELETED!";
-    Set(databank, "INTERNAL FLAG", flag);
+    Set(databank, "INTERNAL FLAG", "DELETED!");
   } else {
     platform::DeleteFile(path);
     platform::SyncFolderOf(platform::ToHost(path));

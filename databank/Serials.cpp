@@ -63,8 +63,7 @@ void AppendSerial(const std::string& databank, const std::string& prefix, const 
   // Counting and writing under one lock: two writers never take one number.
   WriteLock lock(ResolveDatabank(databank));
   long n = NextSerial(databank, prefix);
-  std::string written = value;
-  Set(databank, SerialKey(prefix, n), written);
+  Set(databank, SerialKey(prefix, n), value);
   if (!state.WriteCacheOff && !state.CachesOff) FillSerial(databank, StampOfDatabank(databank), prefix, n + 1);
 }
 
@@ -84,8 +83,7 @@ void RemoveSerial(const std::string& databank, const std::string& prefix, const 
     return;
   }
   if (last > 1) {
-    std::string moved = Query(databank, SerialKey(prefix, last));
-    Set(databank, SerialKey(prefix, position), moved);
+    Set(databank, SerialKey(prefix, position), Query(databank, SerialKey(prefix, last)));
   }
   RemoveEntry(databank, SerialKey(prefix, last));
 }

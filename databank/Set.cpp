@@ -60,103 +60,130 @@ long Inscribe(const std::string& path, int64_t offset, const std::string& value)
   return differing;
 }
 
+// What one call of Set did, for its closing log lines.
+struct Outcome {
+  std::string methods;
+  int databank_serial = 0;             // the new databank file the standard method wrote
+  int swap_serial = 0;                 // the old content it read
+  std::optional<long> inscribed;       // bytes the in-place write changed
+  bool standard_method = false;        // the value needs the whole databank rewritten
+};
+
+// The write cache answers when it holds this very value for the databank as
+// it stands: nothing is written or read then.
+bool AnsweredFromWriteCache(const std::string& path, const std::string& key, const std::string& value) {
+  StoreState& state = State();
+  std::optional<platform::Stamp> stamp = WriteCacheOn(state) ? platform::StampOf(path) : std::nullopt;
+  if (!stamp) return false;
+  const KeyRow* hit = state.caches.write.Find(*stamp, [&](const KeyRow& row) {
+    return Trim(row.path) == Trim(path) && Trim(row.key) == Trim(key) && Trim(row.value) == Trim(value);
+  });
+  if (hit == nullptr) return false;
+  LogIo("Database " + Trim(path) + " Set [" + Trim(key) + "] ==>> DeCached from write cache [" + Trim(hit->value) +
+        "] value already recorded");
+  return true;
+}
+
+// Appends the entry of an absent key, leaves an equal value alone, or writes
+// one that fits in place (padded to the room of its line); a value that does
+// not fit is left to the standard method.
+void WriteOneEntry(const std::string& path, const std::string& key, std::string& value, Outcome& outcome) {
+  std::optional<KeyLine> stored = platform::FileExists(path) ? FindStoredLine(path, key) : std::nullopt;
+  if (!stored) {
+    outcome.methods += "Appending. ";
+    platform::AppendText(path, key + "=" + value + "\r\n");
+    return;
+  }
+  if (platform::EqualsIgnoringCase(ValueOfLine(Trim(stored->text)), Trim(value))) {
+    outcome.methods = " Value already recorded. Aborting write.";
+    return;
+  }
+  outcome.methods += "Overwriting existant. ";
+  size_t equals = stored->text.find('=');
+  size_t room = stored->text.size() - (equals + 1);
+  if (value.size() > room) {
+    outcome.standard_method = true;
+    return;
+  }
+  outcome.methods += "Inscribing. ";
+  if (value.size() < room) {
+    value.append(room - value.size(), ' ');
+    outcome.methods += "String enlarged (to " + std::to_string(room) + " bytes). ";
+  }
+  outcome.inscribed = Inscribe(path, stored->offset + static_cast<int64_t>(equals) + 1, value);
+}
+
+// The standard method: the databank rewritten without every line of the key
+// (and without blank lines and lines that begin or end with "="), then the
+// key's new line at the end, unless the value is empty.
+void RewriteWithEntry(const std::string& databank, const std::string& path, const std::string& key,
+                      const std::string& value, Outcome& outcome) {
+  outcome.methods += "Doesn't fit in or is empty (using standard method). ";
+  std::string wanted = Trim(key);
+  std::string tail = value.empty() ? "" : wanted + "=" + Trim(value) + "\r\n";
+  if (!platform::FileExists(path)) {
+    AllocateSwap(databank);
+    if (!tail.empty()) platform::AppendText(path, tail);
+    return;
+  }
+  platform::RewriteSerials serials = RewriteDatabank(
+      databank, path,
+      [&](const std::string& line) {
+        std::string trimmed = Trim(line);
+        if (line.find('=') != std::string::npos && platform::EqualsIgnoringCase(KeyOfLine(line), wanted))
+          return false;
+        return !trimmed.empty() && trimmed.front() != '=' && trimmed.back() != '=';
+      },
+      tail);
+  outcome.databank_serial = serials.rewritten;
+  outcome.swap_serial = serials.swap;
+}
+
+// The write-cache row of the value as written, and the four closing lines.
+void Close(const std::string& databank, const std::string& path, const std::string& key, const std::string& value,
+           const Outcome& outcome) {
+  if (WriteCacheOn(State())) {
+    std::optional<platform::Stamp> stamp = platform::StampOf(path);
+    if (stamp) State().caches.write.Fill({Trim(ResolveDatabank(databank)), stamp, key, value});
+  }
+  LogIo("Database " + databank + " serial " + SerialText(outcome.databank_serial) + " Set [" + key + "], [" +
+        value + "]");
+  LogIo(" Methods: " + outcome.methods);
+  LogIo(" Swap serial " + SerialText(outcome.swap_serial) + " Set");
+  LogIo(" Bytes inscribed " + (outcome.inscribed ? std::to_string(*outcome.inscribed) : std::string()));
+}
+
 }  // namespace
 
 void Set(const std::string& databank, const std::string& key, std::string& value) {
-  StoreState& state = State();
   if (Trim(databank).empty() || Trim(key).empty()) return;
   RequireStorable("Set", databank, key, value);
   std::string path = ResolveDatabank(databank);
   if (path.empty() || platform::EndsWith(path, "\\")) return;
-
-  std::string methods;
-  int databank_serial = 0;
-  int swap_serial = 0;
-  std::optional<long> inscribed;
-  bool standard_method = false;
-
+  Outcome outcome;
   bool removing = Trim(value).empty();
-  if (removing) {
-    methods += "Removing. ";
-    standard_method = true;
-  } else {
-    std::optional<platform::Stamp> stamp = WriteCacheOn(state) ? platform::StampOf(path) : std::nullopt;
-    if (stamp) {
-      const KeyRow* hit = state.caches.write.Find(*stamp, [&](const KeyRow& row) {
-        return Trim(row.path) == Trim(path) && Trim(row.key) == Trim(key) && Trim(row.value) == Trim(value);
-      });
-      if (hit != nullptr) {
-        LogIo("Database " + Trim(path) + " Set [" + Trim(key) + "] ==>> DeCached from write cache [" +
-              Trim(hit->value) + "] value already recorded");
-        return;
-      }
-    }
-  }
-
+  if (!removing && AnsweredFromWriteCache(path, key, value)) return;
   // From here to the end no other writer of the system changes the databank.
   WriteLock lock(path);
   RecoverMissingDatabank(databank, path);
-  if (!removing) {
-    std::optional<KeyLine> stored = platform::FileExists(path) ? FindStoredLine(path, key) : std::nullopt;
-    if (!stored) {
-      methods += "Appending. ";
-      platform::AppendText(path, key + "=" + value + "\r\n");
-    } else if (platform::EqualsIgnoringCase(ValueOfLine(Trim(stored->text)), Trim(value))) {
-      methods = " Value already recorded. Aborting write.";
-    } else {
-      methods += "Overwriting existant. ";
-      size_t equals = stored->text.find('=');
-      size_t room = stored->text.size() - (equals + 1);
-      if (value.size() > room) {
-        standard_method = true;
-      } else {
-        methods += "Inscribing. ";
-        if (value.size() < room) {
-          value.append(room - value.size(), ' ');
-          methods += "String enlarged (to " + std::to_string(room) + " bytes). ";
-        }
-        inscribed = Inscribe(path, stored->offset + static_cast<int64_t>(equals) + 1, value);
-      }
-    }
+  if (removing) {
+    outcome.methods = "Removing. ";
+    outcome.standard_method = true;
+  } else {
+    WriteOneEntry(path, key, value, outcome);
   }
+  if (outcome.standard_method) RewriteWithEntry(databank, path, key, value, outcome);
+  Close(databank, path, key, value, outcome);
+}
 
-  if (standard_method) {
-    methods += "Doesn't fit in or is empty (using standard method). ";
-    std::string wanted = Trim(key);
-    std::string tail = value.empty() ? "" : wanted + "=" + Trim(value) + "\r\n";
-    if (platform::FileExists(path)) {
-      platform::RewriteSerials serials = RewriteDatabank(
-          databank, path,
-          [&](const std::string& line) {
-            std::string trimmed = Trim(line);
-            if (line.find('=') != std::string::npos && platform::EqualsIgnoringCase(KeyOfLine(line), wanted))
-              return false;
-            return !trimmed.empty() && trimmed.front() != '=' && trimmed.back() != '=';
-          },
-          tail);
-      databank_serial = serials.rewritten;
-      swap_serial = serials.swap;
-    } else {
-      AllocateSwap(databank);
-      if (!tail.empty()) platform::AppendText(path, tail);
-    }
-  }
-
-  if (WriteCacheOn(state)) {
-    std::optional<platform::Stamp> stamp = platform::StampOf(path);
-    if (stamp) state.caches.write.Fill({Trim(ResolveDatabank(databank)), stamp, key, value});
-  }
-  LogIo("Database " + databank + " serial " + SerialText(databank_serial) + " Set [" + key + "], [" + value +
-        "]");
-  LogIo(" Methods: " + methods);
-  LogIo(" Swap serial " + SerialText(swap_serial) + " Set");
-  LogIo(" Bytes inscribed " + (inscribed ? std::to_string(*inscribed) : std::string()));
+void Set(const std::string& databank, const std::string& key, const std::string& value) {
+  std::string written = value;
+  Set(databank, key, written);
 }
 
 void RemoveEntry(const std::string& databank, const std::string& key) {
   LogIo("Database " + databank + " serial " + " RemoveEntry [" + key + "]");
-  std::string empty;
-  Set(databank, key, empty);
+  Set(databank, key, std::string());
 }
 
 }  // namespace Data

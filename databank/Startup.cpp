@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "databank/State.h"
 #include "platform/Environment.h"
 
@@ -11,8 +13,7 @@ std::string ChooseTemporaryDirectory() {
     if (!tempdir.empty()) break;
   }
   if (tempdir.empty()) tempdir = platform::ProgramDirectory();
-  std::string written = tempdir;
-  Set("C:\\FileLoc", "Temporary path", written);
+  Set("C:\\FileLoc", "Temporary path", std::as_const(tempdir));
   return tempdir;
 }
 

@@ -1,5 +1,7 @@
 #include "explorer/MainBox.h"
 
+#include <utility>
+
 #include "databank/Data.h"
 #include "databank/State.h"
 #include "explorer/Listing.h"
@@ -72,8 +74,7 @@ void StartUp(explorer::WindowSystem& screen) {
   state.xRecent = Data::Query("C:\\FileLoc", "VESK Recent");
   if (state.xRecent.empty()) {
     state.xRecent = Data::State().tempdir + "\\VESK Recent";
-    std::string written = state.xRecent;
-    Data::Set("C:\\FileLoc", "VESK Recent", written);
+    Data::Set("C:\\FileLoc", "VESK Recent", std::as_const(state.xRecent));
   }
 }
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include "databank/Data.h"
 #include "databank/State.h"
@@ -60,8 +61,7 @@ void InitStatus() {
   state.StatusDatabank = Data::Query("C:\\FileLoc", "STATUS");
   if (state.StatusDatabank.empty()) {
     state.StatusDatabank = Data::State().tempdir + "\\STATUS";
-    std::string written = state.StatusDatabank;
-    Data::Set("C:\\FileLoc", "STATUS", written);
+    Data::Set("C:\\FileLoc", "STATUS", std::as_const(state.StatusDatabank));
   }
   Log("Located STATUS databank in [" + state.StatusDatabank + "]");
   UpkeepCheck(state.StatusDatabank);

@@ -54,8 +54,7 @@ long RetrievePulse() {
   std::string stored = Read("Pulse");
   double number = platform::LeadingDecimal(stored);
   if (number == 0) {
-    std::string written = "1000";
-    Data::Set(Databank(), "Pulse", written);
+    Data::Set(Databank(), "Pulse", "1000");
     number = 1000;
   }
   Log("Retrieved NUVIK Pulse as [" + SignedNumberText(number) + "]");

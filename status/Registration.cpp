@@ -11,8 +11,7 @@ namespace STATUS {
 namespace {
 
 void SetEntry(const std::string& key, const std::string& value) {
-  std::string written = value;
-  Data::Set(Databank(), key, written);
+  Data::Set(Databank(), key, value);
 }
 
 }  // namespace
