@@ -76,6 +76,9 @@ std::vector<std::string> ParseArguments(const Command& command, std::vector<std:
       parser.add_option(argument.name, values[i])->required();
     }
   }
+  // CLI11 takes a vector of words in reverse order (it pops them from the
+  // back). The "--" pushed last is thus read first and makes every word
+  // positional, so that a value beginning with "-" stays a value.
   std::vector<std::string> reversed{words.rbegin(), words.rend()};
   reversed.push_back("--");
   try {

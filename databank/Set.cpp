@@ -98,6 +98,7 @@ void WriteOneEntry(const std::string& path, const std::string& key, std::string&
     outcome.methods = " Value already recorded. Aborting write.";
     return;
   }
+  // "existant": the family's own spelling of this log text, kept to the letter.
   outcome.methods += "Overwriting existant. ";
   size_t equals = stored->text.find('=');
   size_t room = stored->text.size() - (equals + 1);

@@ -22,6 +22,8 @@ void InitDatabankAccess() {
   state.Initialising = true;
   state.tempdir = ChooseTemporaryDirectory();
   state.runpath = platform::ProgramDirectory();
+  // "Innitialized" is spelled as every program of the family writes it: log
+  // readers and scripts look for this text.
   LogIo("Innitialized databank access with tempdir [" + state.tempdir + "], runpath [" + state.runpath + "]");
   LogIo("   ");
   state.Initialising = false;

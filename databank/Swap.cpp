@@ -49,6 +49,9 @@ std::string SwapPath(const std::string& databank, const std::string& name) {
   return State().tempdir + "\\DSP." + FolderPiece(databank) + "." + name + ".TMP";
 }
 
+constexpr double kSecondsBetweenMessages = 1;
+constexpr double kSecondsBeforeTimeout = 7;
+
 // Waits while a file is at `swap`: another program's rewrite of the databank
 // is under way. After seven seconds the file is taken for the remains of an
 // interrupted rewrite: where the databank is missing it is the databank's old
@@ -57,17 +60,19 @@ void WaitWhileTaken(const std::string& databank, const std::string& swap) {
   bool conflict_seen = false;
   double conflict_start = 0;
   double last_message = 0;
+  // The wait neither sleeps nor lets the window system run: every program of
+  // the family waits so, and a rewrite it waits for takes milliseconds.
   while (platform::FileExists(swap)) {
     double now = platform::Timer();
     if (!conflict_seen) {
       conflict_start = now;
       conflict_seen = true;
     }
-    if (std::fabs(now - last_message) > 1) {
+    if (std::fabs(now - last_message) > kSecondsBetweenMessages) {
       LogIo("!!! Swap conflict [" + swap + "] Waiting...");
       last_message = platform::RoundHalfEven(now);
     }
-    if (std::fabs(conflict_start - now) > 7) {
+    if (std::fabs(conflict_start - now) > kSecondsBeforeTimeout) {
       std::string path = ResolveDatabank(databank);
       bool missing = !path.empty() && !platform::FileExists(path);
       std::string kept = missing ? path : KeepStaleSwap(swap);

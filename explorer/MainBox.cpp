@@ -93,6 +93,10 @@ void pNewWindow(const std::string& Source, const std::string& DataBank) {
   explorer::WindowSystem& screen = *state.screen;
 
   // Every step is attempted; a step that fails is passed over.
+  // The slot index starts again at 0 for every opening, so every new window
+  // takes slot 1 and the window there before is let go: only the windows
+  // that the window system itself holds stay open. This is the family's
+  // window bookkeeping, kept as it is.
   state.slot_index = 0;
   ++state.slot_index;
   auto window = std::make_shared<aWindow::Window>();
@@ -122,7 +126,7 @@ void pNewWindow(const std::string& Source, const std::string& DataBank) {
   if (window->view == nullptr) return;  // closed while events ran
   if (format == "X") {
     try {
-      platform::StartProgram("Start " + path, 2);
+      platform::StartProgram("Start " + path, platform::kMinimizedFocused);
     } catch (const platform::Error&) {
     }
     Abandon(*window);

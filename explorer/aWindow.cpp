@@ -31,9 +31,18 @@ void Follow(Window& window, const std::string& selected_text) {
   MainBox::pNewWindow(bar == std::string::npos ? "" : caption.substr(0, bar), path);
 }
 
+namespace {
+
+// What a browser window's frame takes of its outer size, in twips (1/1440
+// inch): the lists fill the rest.
+constexpr int kFrameWidthTwips = 100;
+constexpr int kFrameHeightTwips = 350;
+
+}  // namespace
+
 void Resize(Window& window, int width, int height) {
-  int list_width = width - 100;
-  int list_height = height - 350;
+  int list_width = width - kFrameWidthTwips;
+  int list_height = height - kFrameHeightTwips;
   if (window.view == nullptr || list_width < 0 || list_height < 0) return;
   window.view->SetListSize(list_width, list_height);
 }

@@ -17,6 +17,9 @@ namespace File {
 
 namespace {
 
+// The random part of a swap name runs from 0 to this, three hexadecimal digits.
+constexpr float kLargestRandomPart = 4095.0f;
+
 bool IsSeparator(const std::string& line) { return line.compare(0, 3, "---") == 0; }
 
 void Log(const std::string& message) {
@@ -126,7 +129,8 @@ std::string AllocateInterfaceSwap(const std::string& path) {
   std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
   for (unsigned long counter = 1;; ++counter) {
     float r = uniform(state.random);
-    auto drawn = static_cast<unsigned long>(platform::RoundHalfEven(static_cast<double>(r * 4095.0f)));
+    auto drawn =
+        static_cast<unsigned long>(platform::RoundHalfEven(static_cast<double>(r * kLargestRandomPart)));
     std::string swap = state.tempdir + "\\CFP." + name + "." + Hex(counter) + "." + Hex(drawn) + ".TMP";
     if (!platform::FileExists(swap)) return swap;
   }

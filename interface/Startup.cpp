@@ -10,6 +10,7 @@ void InitInterfaceFiles() {
   state.Initialising = true;
   state.tempdir = Data::ChooseTemporaryDirectory();
   if (state.CfpLogEnabled) {
+    // The family's own spelling, which log readers look for.
     Logs::WriteLog("CFP_use.log", "Innitialized interface file access with tempdir [" + state.tempdir + "]");
     Logs::WriteLog("CFP_use.log", "   ");
   }

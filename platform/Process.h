@@ -4,6 +4,16 @@
 
 namespace platform {
 
+// How a started program's window is shown, as the family numbers it.
+enum WindowStyle : int {
+  kHidden = 0,
+  kNormalFocused = 1,
+  kMinimizedFocused = 2,
+  kMaximizedFocused = 3,
+  kNormalUnfocused = 4,
+  kMinimizedUnfocused = 6,
+};
+
 // Starts a program without waiting for it and without a shell. "Start " +
 // path hands the path to the desktop (xdg-open) as one argument; any other
 // command line is, whole, the Windows path of a program file (a name ending

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Hooks.h"
+#include "platform/Process.h"
 #include "platform/Text.h"
 #include "status/Client.h"
 #include "status/Status.h"
@@ -37,7 +38,7 @@ void UpkeepCheck(const std::string& databank) {
        "Press OK to begin.",
        true});
   Log("Problem. Starting Upkeep program.");
-  EnsureRunning("Upkeep", 6);
+  EnsureRunning("Upkeep", platform::kMinimizedUnfocused);
   platform::Clock& clock = platform::CurrentClock();
   double check_time = 0;
   for (;;) {
