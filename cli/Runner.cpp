@@ -202,10 +202,30 @@ ShellLine SplitShellLine(const std::string& line) {
   return split;
 }
 
-Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err) {
+std::string ShortUsage() {
+  return "usage: nuvik [OPTIONS] COMMAND ARG...   (nuvik --help lists the commands and options)\n"
+         "       nuvik [OPTIONS] shell [FILE]\n";
+}
+
+std::string ShellHelp() {
+  return "usage: nuvik [OPTIONS] shell [FILE]\n"
+         "\n"
+         "Runs commands one a line, from FILE or else from standard input, in one process,\n"
+         "so the caches carry over from line to line. A line is a command and its words as\n"
+         "on the command line, without \"nuvik\"; words are split at blanks, and '...' or\n"
+         "\"...\" keep blanks in a word. Empty lines and lines that begin with # are passed\n"
+         "over. A person at a terminal gets the prompt \"nuvik> \". The exit status is the\n"
+         "worst of the lines: 0 all went well, 1 an operation failed, 2 a line was rejected.\n";
+}
+
+Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err, const std::string& prompt) {
   Outcome worst = Outcome::kDone;
   std::string line;
-  for (long number = 1; std::getline(in, line); ++number) {
+  auto prompted = [&]() -> std::ostream& {
+    if (!prompt.empty()) out << prompt << std::flush;
+    return out;
+  };
+  for (long number = 1; prompted() && std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string prefix = "nuvik: line " + std::to_string(number) + ": ";
     ShellLine split = SplitShellLine(line);

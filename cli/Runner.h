@@ -43,7 +43,12 @@ struct ShellLine {
 };
 ShellLine SplitShellLine(const std::string& line);
 
-// Reads commands from `in`, one a line, and runs them in this process.
-Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err);
+// Reads commands from `in`, one a line, and runs them in this process;
+// `prompt` (none when empty) is written before each line is read.
+Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err, const std::string& prompt = "");
+
+// What `nuvik` without a command prints, and `nuvik shell --help`.
+std::string ShortUsage();
+std::string ShellHelp();
 
 }  // namespace cli

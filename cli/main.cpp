@@ -1,5 +1,8 @@
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -30,7 +33,9 @@ int main(int argc, char** argv) {
   bool keep_logs = false;
   bool init = false;
   bool help = false;
+  bool version = false;
   app.add_flag("--log", log);
+  app.add_flag("--version", version);
   app.add_flag("--keep-logs", keep_logs);
   app.add_flag("--init", init);
   app.add_flag("--help,-h", help);
@@ -42,9 +47,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<std::string> words = app.remaining();
-  if (help || words.empty()) {
+  if (version) {
+    std::cout << "nuvik " << NUVIK_VERSION << "\n";
+    return 0;
+  }
+  if (help) {
     std::cout << cli::Help();
-    return help ? 0 : 2;
+    return 0;
+  }
+  if (words.empty()) {
+    std::cerr << cli::ShortUsage();
+    return 2;
   }
   if (words.front().size() > 1 && words.front()[0] == '-' && words.front() != "--") {
     std::cerr << "nuvik: unknown option " << words.front() << " (nuvik --help)\n";
@@ -57,7 +70,23 @@ int main(int argc, char** argv) {
   });
   platform::InstallProcessEventsHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
 
-  bool shell = words.size() == 1 && words.front() == "shell";
+  bool shell = !words.empty() && words.front() == "shell";
+  if (shell && words.size() == 2 && words[1] == "--help") {
+    std::cout << cli::ShellHelp();
+    return 0;
+  }
+  if (shell && words.size() > 2) {
+    std::cerr << "nuvik: shell: unexpected words after FILE (usage: nuvik shell [FILE])\n";
+    return 2;
+  }
+  std::ifstream script;
+  if (shell && words.size() == 2) {
+    script.open(words[1], std::ios::binary);
+    if (!script) {
+      std::cerr << "nuvik: shell: open: file not found or not readable: " << words[1] << "\n";
+      return 1;
+    }
+  }
   // A rejected command line touches nothing: it is checked before the start.
   cli::Outcome outcome = cli::Outcome::kDone;
   std::optional<cli::ParsedCommand> parsed;
@@ -77,7 +106,10 @@ int main(int argc, char** argv) {
     // still comes after the answers before it).
     std::ios::sync_with_stdio(false);
     std::cin.tie(nullptr);
-    return static_cast<int>(cli::RunShell(std::cin, std::cout, std::cerr));
+    std::istream& in = script.is_open() ? static_cast<std::istream&>(script) : std::cin;
+    // A person at a terminal gets a prompt; scripts and programs do not.
+    bool person = !script.is_open() && ::isatty(0) && ::isatty(1);
+    return static_cast<int>(cli::RunShell(in, std::cout, std::cerr, person ? "nuvik> " : ""));
   }
   return static_cast<int>(cli::RunParsed(*parsed, std::cout, std::cerr, "nuvik: "));
 }

@@ -43,9 +43,49 @@ bool HasDisplay() {
   return false;
 }
 
+// The options of vesk; the parser also answers --help and --version.
+struct Options {
+  QCommandLineParser parser;
+  QCommandLineOption open{"open", "Open the databank NAME (as named in C:\\FileLoc, or a path) at start.", "NAME"};
+  QCommandLineOption screenshot{"screenshot", "Render the main window to the PNG file FILE and exit.", "FILE"};
+  QCommandLineOption find{"find", "Find TEXT in the window opened last, as Ctrl+F does.", "TEXT"};
+
+  Options() {
+    parser.setApplicationDescription("Vesk, the explorer for the databanks of the NUVIK family");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(open);
+    parser.addOption(find);
+    parser.addOption(screenshot);
+  }
+};
+
+void Describe() {
+  QCoreApplication::setApplicationName("vesk");
+  QCoreApplication::setApplicationVersion(NUVIK_VERSION);
+}
+
+// --help and --version need no display: they are answered before one is
+// looked for.
+bool AsksForHelpOrVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    QString word = argv[i];
+    if (word == "--help" || word == "-h" || word == "--help-all" || word == "--version" || word == "-v")
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForHelpOrVersion(argc, argv)) {
+    QCoreApplication application(argc, argv);
+    Describe();
+    Options options;
+    options.parser.process(application);  // prints and exits
+    return 0;
+  }
   bool screenshot_wanted = false;
   for (int i = 1; i < argc; ++i) screenshot_wanted |= QString(argv[i]).startsWith("--screenshot");
   if (!HasDisplay()) {
@@ -58,18 +98,12 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
   QApplication application(argc, argv);
-  QApplication::setApplicationName("vesk");
-  QCommandLineParser parser;
-  parser.setApplicationDescription("Vesk, the explorer for the databanks of the NUVIK family");
-  parser.addHelpOption();
-  QCommandLineOption open_option(
-      "open", "Open the databank NAME (as named in C:\\FileLoc, or a path) at start.", "NAME");
-  QCommandLineOption screenshot_option("screenshot", "Render the main window to the PNG file FILE and exit.",
-                                       "FILE");
-  QCommandLineOption find_option("find", "Find TEXT in the window opened last, as Ctrl+F does.", "TEXT");
-  parser.addOption(open_option);
-  parser.addOption(find_option);
-  parser.addOption(screenshot_option);
+  Describe();
+  Options options;
+  QCommandLineParser& parser = options.parser;
+  const QCommandLineOption& open_option = options.open;
+  const QCommandLineOption& screenshot_option = options.screenshot;
+  const QCommandLineOption& find_option = options.find;
   parser.process(application);
 
   MainWindow window;

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "tests/Nuvik.h"
+
+// What nuvik and vesk say about themselves, and the shell's forms.
+TEST_F(Nuvik, VersionUsageAndShellHelp) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out_begins;
+    std::string err_begins;
+  } cases[] = {
+      {{"--version"}, 0, "nuvik " NUVIK_VERSION "\n", ""},
+      {{}, 2, "", "usage: nuvik [OPTIONS] COMMAND ARG..."},
+      {{"--help"}, 0, "usage: nuvik [OPTIONS] COMMAND ARG...", ""},
+      {{"shell", "--help"}, 0, "usage: nuvik [OPTIONS] shell [FILE]", ""},
+      {{"shell", "a", "b"}, 2, "", "nuvik: shell: unexpected words"},
+  };
+  for (const Case& c : cases) {
+    ProgramResult result = Run(c.arguments);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.out.substr(0, c.out_begins.size()), c.out_begins);
+    EXPECT_EQ(result.err.substr(0, c.err_begins.size()), c.err_begins);
+    if (c.arguments.empty()) {
+      EXPECT_LT(result.err.size(), 200u);  // short, not the whole help
+    }
+  }
+}
+
+TEST_F(Nuvik, ShellRunsAScriptFile) {
+  WriteFile("C:\\script", "set C:\\db k v\r\n# a comment\r\nquery C:\\db K\r\nbogus\r\n");
+  ProgramResult result = Run({"shell", Host("C:\\script")});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "v\nv\n");
+  EXPECT_EQ(result.err, "nuvik: line 4: unknown command 'bogus' (nuvik --help lists the commands)\n");
+  EXPECT_EQ(Run({"shell", Host("C:\\none")}).status, 1);
+}
+
+TEST_F(Nuvik, ShellPromptsAPersonAtATerminalOnly) {
+  int terminal = -1;
+  pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::execl(NUVIK_BINARY, NUVIK_BINARY, "shell", nullptr);
+    ::_exit(127);
+  }
+  const std::string input = "resolve C:\\x\n";
+  ASSERT_EQ(::write(terminal, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  std::string seen;
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // The terminal echoes the line; the answer comes between two prompts.
+  auto prompts = [&] {
+    size_t count = 0;
+    for (size_t at = seen.find("nuvik> "); at != std::string::npos; at = seen.find("nuvik> ", at + 1)) ++count;
+    return count;
+  };
+  while (prompts() < 2 && std::chrono::steady_clock::now() < give_up) {
+    char buffer[256];
+    ssize_t count = ::read(terminal, buffer, sizeof buffer);
+    if (count <= 0) break;
+    seen.append(buffer, static_cast<size_t>(count));
+  }
+  // A prompt before the line is read (the terminal's echo of the typed line
+  // may come before or after it) and one after the answer.
+  EXPECT_EQ(prompts(), 2u) << seen;
+  EXPECT_EQ(seen.substr(seen.size() - std::string("C:\\x\r\nnuvik> ").size()), "C:\\x\r\nnuvik> ") << seen;
+  ::kill(child, SIGTERM);
+  ::waitpid(child, nullptr, 0);
+  ::close(terminal);
+  // Not at a terminal: no prompt at all.
+  EXPECT_EQ(Run({"shell"}, "resolve C:\\x\n").out, "C:\\x\n");
+}
+
+#ifdef VESK_BINARY
+TEST_F(Nuvik, VeskAnswersHelpAndVersionWithoutADisplay) {
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::unsetenv("QT_QPA_PLATFORM");
+  ProgramResult version = RunProgram(VESK_BINARY, {"--version"});
+  EXPECT_EQ(version.status, 0) << version.err;
+  EXPECT_EQ(version.out, "vesk " NUVIK_VERSION "\n");
+  ProgramResult help = RunProgram(VESK_BINARY, {"--help"});
+  EXPECT_EQ(help.status, 0) << help.err;
+  EXPECT_NE(help.out.find("--screenshot"), std::string::npos) << help.out;
+  EXPECT_EQ(RunProgram(VESK_BINARY, {}).status, 1);  // no display: says so
+}
+#endif
