@@ -1,6 +1,9 @@
 #include "cli/Commands.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
 
 #include "databank/Data.h"
 #include "databank/Health.h"
@@ -48,6 +51,81 @@ void CheckDatabanks(const Words& words, std::ostream& out) {
                        (databanks.size() == 1 ? " databank" : " databanks"));
 }
 
+bool dash_reads_input = false;
+
+// The words of a command's flags (those given come first) and its other words.
+struct Flagged {
+  std::vector<std::string> flags;
+  Words words;
+  bool Has(const std::string& flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
+};
+Flagged SplitFlags(const Words& a, size_t argument_count) {
+  size_t given = a.size() - argument_count;
+  return {Words(a.begin(), a.begin() + static_cast<long>(given)), Words(a.begin() + static_cast<long>(given), a.end())};
+}
+
+// A value given as "-" is read from standard input, less one line end at its
+// end; a queue text has its LF-only line ends made CR LF, as queues have them.
+std::string ValueOrInput(const std::string& word, bool queue_text = false) {
+  if (word != "-" || !dash_reads_input) return word;
+  std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+  if (text.ends_with("\r\n"))
+    text.resize(text.size() - 2);
+  else if (text.ends_with("\n"))
+    text.pop_back();
+  if (!queue_text) return text;
+  std::string crlf;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) crlf += '\r';
+    crlf += text[i];
+  }
+  return crlf;
+}
+
+// A text as a JSON string. Bytes that are not UTF-8 are taken as Latin-1.
+std::string JsonString(const std::string& text) {
+  std::string json = "\"";
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t valid = platform::Utf8SequenceLength(text, i);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += static_cast<char>(c);
+    } else if (c < 0x20 || (c >= 0x80 && valid == 0)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      json += escaped;
+    } else if (valid > 1) {
+      json.append(text, i, valid);
+      i += valid - 1;
+    } else {
+      json += static_cast<char>(c);
+    }
+  }
+  return json + "\"";
+}
+
+void ListEntries(const Words& a, std::ostream& out) {
+  Flagged given = SplitFlags(a, 1);
+  std::vector<std::string> items;
+  Data::ListDataStorage(given.words[0], [&](const std::string& item) { items.push_back(item); });
+  std::stable_sort(items.begin(), items.end(), platform::CaseInsensitiveOrder());
+  // An item is "key = value": the key holds no "=" and both are trimmed.
+  auto key_of = [](const std::string& item) { return item.substr(0, item.find(" = ")); };
+  auto value_of = [](const std::string& item) { return item.substr(item.find(" = ") + 3); };
+  if (given.Has("--json")) {
+    out << "[";
+    for (size_t i = 0; i < items.size(); ++i)
+      out << (i == 0 ? "\n" : ",\n") << "  {\"key\": " << JsonString(key_of(items[i]))
+          << ", \"value\": " << JsonString(value_of(items[i])) << "}";
+    out << (items.empty() ? "]\n" : "\n]\n");
+  } else if (given.Has("--null")) {
+    for (const std::string& item : items) out << key_of(item) << '\0' << value_of(item) << '\0';
+  } else {
+    for (const std::string& item : items) PrintValue(out, item);
+  }
+}
+
 std::vector<Command> MakeCommands() {
   return {
       {"resolve",
@@ -56,13 +134,19 @@ std::vector<Command> MakeCommands() {
        [](const Words& a, std::ostream& out) { PrintValue(out, Data::ResolveDatabank(a[0])); }},
       {"query",
        {{"DB"}, {"KEY"}},
-       "the value of KEY in DB",
-       [](const Words& a, std::ostream& out) { PrintValue(out, Data::Query(a[0], a[1])); }},
+       "the value of KEY in DB; with --exit-status, exit status 3 when it is absent",
+       [](const Words& a, std::ostream& out) {
+         Flagged given = SplitFlags(a, 2);
+         std::string value = Data::Query(given.words[0], given.words[1]);
+         PrintValue(out, value);
+         if (value.empty() && given.Has("--exit-status")) throw AbsentResult{};
+       },
+       {"--exit-status"}},
       {"set",
        {{"DB"}, {"KEY"}, {"VALUE"}},
-       "sets KEY in DB; prints the value as written",
+       "sets KEY in DB (VALUE - : from standard input); prints the value as written",
        [](const Words& a, std::ostream& out) {
-         std::string value = a[2];
+         std::string value = ValueOrInput(a[2]);
          Data::Set(a[0], a[1], value);
          PrintValue(out, value);
        }},
@@ -83,13 +167,9 @@ std::vector<Command> MakeCommands() {
        [](const Words& a, std::ostream& out) { PrintValue(out, std::to_string(Data::CountLines(a[0]))); }},
       {"list",
        {{"DB"}},
-       "the entries of DB as the explorer lists them, sorted",
-       [](const Words& a, std::ostream& out) {
-         std::vector<std::string> items;
-         Data::ListDataStorage(a[0], [&](const std::string& item) { items.push_back(item); });
-         std::stable_sort(items.begin(), items.end(), platform::CaseInsensitiveOrder());
-         for (const std::string& item : items) PrintValue(out, item);
-       }},
+       "the entries of DB as the explorer lists them, sorted; --null: key NUL value NUL, --json: an array",
+       ListEntries,
+       {"--null", "--json"}},
       {"find",
        {{"DB"}, {"TEXT"}},
        "the key of the last entry whose value holds TEXT",
@@ -174,10 +254,10 @@ std::vector<Command> MakeCommands() {
        }},
       {"cfp-write",
        {{"PATH"}, {"TEXT"}},
-       "appends an entry with TEXT to the queue",
+       "appends an entry with TEXT to the queue (TEXT - : from standard input)",
        [](const Words& a, std::ostream&) {
          std::string path = a[0];
-         File::WriteEntry(path, a[1]);
+         File::WriteEntry(path, ValueOrInput(a[1], true));
        }},
       {"cfp-delete",
        {{"PATH"}},
@@ -282,6 +362,8 @@ std::vector<Command> MakeCommands() {
 }
 
 }  // namespace
+
+void ReadDashFromStandardInput(bool on) { dash_reads_input = on; }
 
 const std::vector<Command>& AllCommands() {
   static const std::vector<Command> commands = MakeCommands();

@@ -26,6 +26,14 @@ struct Command {
   std::vector<std::string> flags = {};
 };
 
+// Raised by `query --exit-status` for an absent value: exit status 3
+// (Outcome::kAbsent).
+struct AbsentResult {};
+
+// Whether a value or queue text "-" is read from standard input: in a single
+// command, not in the shell, whose input is its script.
+void ReadDashFromStandardInput(bool on);
+
 // Raised by a command that ran to its end and printed its result when that
 // result is a failure (check with findings): exit status 1.
 struct FailedResult : std::runtime_error {

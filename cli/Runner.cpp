@@ -158,6 +158,8 @@ Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& 
   try {
     parsed.command->run(parsed.values, out);
     return Outcome::kDone;
+  } catch (const AbsentResult&) {
+    return Outcome::kAbsent;
   } catch (const std::exception& error) {
     out.flush();
     err << prefix << parsed.command->name << ": " << error.what() << "\n";
@@ -238,6 +240,7 @@ Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err, const s
     }
     if (words.empty() || words.front().front() == '#') continue;
     Outcome outcome = RunCommand(words, out, err, prefix);
+    if (outcome == Outcome::kAbsent) outcome = Outcome::kDone;  // the shell's status counts failures only
     if (static_cast<int>(outcome) > static_cast<int>(worst)) worst = outcome;
     // Answers go out before the shell waits for its next line (a program
     // that drives it line by line reads each answer), not after every line

@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "cli/Commands.h"
 #include "cli/Runner.h"
 #include "cli/Startup.h"
 #include "platform/Hooks.h"
@@ -111,5 +112,6 @@ int main(int argc, char** argv) {
     bool person = !script.is_open() && ::isatty(0) && ::isatty(1);
     return static_cast<int>(cli::RunShell(in, std::cout, std::cerr, person ? "nuvik> " : ""));
   }
+  cli::ReadDashFromStandardInput(true);
   return static_cast<int>(cli::RunParsed(*parsed, std::cout, std::cerr, "nuvik: "));
 }

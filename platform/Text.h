@@ -27,6 +27,8 @@ struct CaseInsensitiveOrder {
 // (overlong forms, surrogates and code points above U+10FFFF are invalid),
 // or std::string_view::npos when the whole text is valid.
 size_t InvalidUtf8Offset(std::string_view text);
+// The length of the valid UTF-8 sequence that starts at byte `i`, or 0.
+size_t Utf8SequenceLength(std::string_view text, size_t i);
 
 // Rounding to the nearest whole number, ties to the even neighbour.
 double RoundHalfEven(double value);

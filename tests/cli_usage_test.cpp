@@ -91,3 +91,40 @@ TEST_F(Nuvik, VeskAnswersHelpAndVersionWithoutADisplay) {
   EXPECT_EQ(RunProgram(VESK_BINARY, {}).status, 1);  // no display: says so
 }
 #endif
+
+TEST_F(Nuvik, ScriptingFormsExitStatusNullJsonAndStandardInput) {
+  WriteFile("C:\\db", "b = two\r\nA = say \"hi\"\\ \x01 caf\xc3\xa9 \xe9\r\n");
+  // query --exit-status: 0 found, 3 absent; without it, 0 either way.
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"query", "--exit-status", "C:\\db", "b"}, 0, "two\n"},
+      {{"query", "--exit-status", "C:\\db", "none"}, 3, "\n"},
+      {{"query", "C:\\db", "none"}, 0, "\n"},
+      {{"list", "--null", "C:\\db"}, 0, std::string("A\0say \"hi\"\\ \x01 caf\xc3\xa9 \xe9\0b\0two\0", 28)},
+      {{"list", "--json", "C:\\db"},
+       0,
+       "[\n  {\"key\": \"A\", \"value\": \"say \\\"hi\\\"\\\\ \\u0001 caf\xc3\xa9 \\u00e9\"},\n"
+       "  {\"key\": \"b\", \"value\": \"two\"}\n]\n"},
+      {{"list", "--json", "C:\\none"}, 0, "[]\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramResult result = Run(c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.arguments[0] << " " << c.arguments[1] << result.err;
+    EXPECT_EQ(result.out, c.out) << c.arguments[0] << " " << c.arguments[1];
+  }
+  // In the shell an absent value is no failure.
+  EXPECT_EQ(Run({"shell"}, "query --exit-status C:\\db none\n").status, 0);
+
+  // "-" reads the value or the queue text from standard input.
+  ProgramResult set = Run({"set", "C:\\db", "c", "-"}, "from input\n");
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(Run({"query", "C:\\db", "c"}).out, "from input\n");
+  EXPECT_EQ(Run({"set", "C:\\db", "d", "-"}, "two\nlines\n").status, 1);  // no entry line holds a LF
+  ASSERT_EQ(Run({"cfp-write", "C:\\q", "-"}, "first\nsecond\n").status, 0);
+  EXPECT_EQ(Run({"cfp-read", "C:\\q"}).out, "first\r\nsecond\r\n");
+  // In the shell "-" is a plain word: the shell's input is its script.
+  EXPECT_EQ(Run({"shell"}, "set C:\\db e -\nquery C:\\db e\n").out, "-\n-\n");
+}
