@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -9,6 +11,8 @@
 #include "databank/Health.h"
 #include "interface/File.h"
 #include "logs/Logs.h"
+#include "platform/Error.h"
+#include "platform/Hooks.h"
 #include "platform/Text.h"
 #include "status/Status.h"
 
@@ -124,6 +128,27 @@ void ListEntries(const Words& a, std::ostream& out) {
   } else {
     for (const std::string& item : items) PrintValue(out, item);
   }
+}
+
+// The wait of EnsureRunning lets events run between its checks; with a
+// timeout those moments also end the wait once the time is up.
+void EnsureRunningCommand(const Words& a, std::ostream&) {
+  Flagged given = SplitFlags(a, 2);
+  const std::string& application = given.words[0];
+  int style = std::stoi(given.words[1]);
+  if (!given.Has("--timeout")) return STATUS::EnsureRunning(application, style);
+  int seconds = std::stoi(given.flags[1]);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(seconds, 0));
+  platform::InstallProcessEventsHook([&] {
+    if (std::chrono::steady_clock::now() >= deadline)
+      throw platform::Error("wait", "",
+                            application + " did not register within " + std::to_string(seconds) + " seconds");
+    PauseWhileWaiting();
+  });
+  struct Restore {
+    ~Restore() { platform::InstallProcessEventsHook(PauseWhileWaiting); }
+  } restore;
+  STATUS::EnsureRunning(application, style);
 }
 
 std::vector<Command> MakeCommands() {
@@ -328,8 +353,9 @@ std::vector<Command> MakeCommands() {
        [](const Words& a, std::ostream&) { STATUS::RunApplication(a[0], std::stoi(a[1])); }},
       {"ensure-running",
        {{"APP"}, {"STYLE", true}},
-       "starts APP unless it runs, and waits until it registers",
-       [](const Words& a, std::ostream&) { STATUS::EnsureRunning(a[0], std::stoi(a[1])); }},
+       "starts APP unless it runs, and waits until it registers (--timeout SECONDS: at most so long)",
+       EnsureRunningCommand,
+       {"--timeout SECONDS"}},
       {"local-id",
        {},
        "the local ID of the STATUS databank",
@@ -364,6 +390,8 @@ std::vector<Command> MakeCommands() {
 }  // namespace
 
 void ReadDashFromStandardInput(bool on) { dash_reads_input = on; }
+
+void PauseWhileWaiting() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 
 const std::vector<Command>& AllCommands() {
   static const std::vector<Command> commands = MakeCommands();

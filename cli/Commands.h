@@ -34,6 +34,10 @@ struct AbsentResult {};
 // command, not in the shell, whose input is its script.
 void ReadDashFromStandardInput(bool on);
 
+// What nuvik does while the library waits for another program: it sleeps a
+// few milliseconds instead of spinning.
+void PauseWhileWaiting();
+
 // Raised by a command that ran to its end and printed its result when that
 // result is a failure (check with findings): exit status 1.
 struct FailedResult : std::runtime_error {

@@ -47,11 +47,21 @@ struct Rejection {
 // taken as an argument, so negative numbers and values that begin with "-"
 // stand as they are.
 std::vector<std::string> ParseArguments(const Command& command, std::vector<std::string> words) {
+  // A flag declared as "--name VALUE" takes the next word, a whole number.
   std::vector<std::string> given_flags;
-  for (const std::string& flag : command.flags) {
-    auto found = std::find(words.begin(), std::find(words.begin(), words.end(), "--"), flag);
-    if (found == words.end() || *found != flag) continue;
+  for (const std::string& declared : command.flags) {
+    std::string flag = declared.substr(0, declared.find(' '));
+    bool takes_value = flag.size() != declared.size();
+    auto end = std::find(words.begin(), words.end(), "--");
+    auto found = std::find(words.begin(), end, flag);
+    if (found == end) continue;
     given_flags.push_back(flag);
+    if (takes_value) {
+      if (found + 1 == end || !IsThirtyTwoBitDecimal(found[1]))
+        throw Rejection{flag + " takes a whole number from -2147483648 to 2147483647"};
+      given_flags.push_back(found[1]);
+      words.erase(found + 1);
+    }
     words.erase(found);
   }
   if (!words.empty() && words.front() == "--") words.erase(words.begin());

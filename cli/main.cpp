@@ -1,11 +1,9 @@
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <thread>
 
 #include "cli/Commands.h"
 #include "cli/Runner.h"
@@ -69,7 +67,7 @@ int main(int argc, char** argv) {
   platform::InstallMessageBoxHook([](const platform::MessageBoxRequest& request) {
     std::cerr << "nuvik: " << request.title << ": " << request.text << "\n";
   });
-  platform::InstallProcessEventsHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+  platform::InstallProcessEventsHook(cli::PauseWhileWaiting);
 
   bool shell = !words.empty() && words.front() == "shell";
   if (shell && words.size() == 2 && words[1] == "--help") {

@@ -92,3 +92,18 @@ TEST_F(NuvikPrograms, ProgramDirectoryIsNeverASystemFolder) {
     EXPECT_EQ(std::filesystem::is_symlink(Host("C:\\NUVIK\\nuvik\\nuvik")), system);
   }
 }
+
+// A program that never registers: --timeout ends the wait with an error that
+// names the application; a bad timeout is a rejected word.
+TEST_F(NuvikPrograms, EnsureRunningGivesUpAfterItsTimeout) {
+  Script("C:\\Apps\\silent", "exit 0");
+  WriteFile("C:\\Temp\\STATUS", "Silent path=C:\\Apps\\silent\r\n");
+  auto start = std::chrono::steady_clock::now();
+  ProgramResult result = Run({"ensure-running", "--timeout", "2", "Silent", "6"});
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "nuvik: ensure-running: wait: Silent did not register within 2 seconds\n");
+  EXPECT_GE(seconds, 2.0);
+  EXPECT_LT(seconds, 15.0);
+  EXPECT_EQ(Run({"ensure-running", "--timeout", "soon", "Silent", "6"}).status, 2);
+}
