@@ -18,6 +18,7 @@ namespace {
 
 std::string Synopsis(const Command& command) {
   std::string text = "nuvik " + command.name;
+  for (const std::string& flag : command.flags) text += " [" + flag + "]";
   for (const Command::Argument& argument : command.arguments)
     text += " " + argument.name + (argument.repeated ? "..." : "");
   return text;
@@ -119,13 +120,14 @@ std::string CommandHelp(const std::string& name) {
 std::string Help() {
   std::string text =
       "usage: nuvik [OPTIONS] COMMAND ARG...\n"
-      "       nuvik [OPTIONS] shell      (commands from standard input, one a line)\n"
+      "       nuvik [OPTIONS] shell [FILE]   (commands from FILE or standard input, one a line)\n"
       "\n"
       "Options (before COMMAND):\n"
       "  --log        start the three logs afresh and log every operation\n"
       "  --keep-logs  the same, keeping the previous logs as their .x generation\n"
       "  --init       start the databank store, interface files and STATUS client first\n"
       "  --help       this help; COMMAND --help: the help of one command\n"
+      "  --version    the version of nuvik\n"
       "\n"
       "Commands:\n";
   for (const Command& command : AllCommands()) {
@@ -134,6 +136,8 @@ std::string Help() {
     text += "  " + synopsis + " " + command.summary + "\n";
   }
   text +=
+      "\nExit status: 0 done, 1 an operation failed, 2 a rejected command line, 3 an absent\n"
+      "value of query --exit-status. A VALUE or TEXT \"-\" is read from standard input.\n"
       "\nDrives: X:\\ is $NUVIK_DRIVE_X, else $NUVIK_ROOT/X (default ~/.local/share/nuvik/X);\n"
       "the program directory is $NUVIK_PROGRAM_DIR when set.\n";
   return text;

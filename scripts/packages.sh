@@ -7,6 +7,7 @@ NUVIK_PACKAGES=(
   libcli11-dev                        # CLI11, nuvik's command-line parsing
   libbenchmark-dev                    # Google Benchmark, bench/
   qt6-base-dev                        # Qt 6 Widgets and Qt Test, the explorer vesk
+  help2man                            # the manual pages, made from the programs' --help
 )
 
 # Only for scripts/fuzz.sh: clang with libFuzzer and the sanitizer runtimes.

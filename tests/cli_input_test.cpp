@@ -14,7 +14,7 @@ TEST_F(Nuvik, NumbersArePlainDecimal32BitWholeNumbers) {
       {{"line", "C:\\db"}, "N", "nuvik line DB N"},
       {{"simple-add-serial", "C:\\db", "S", "x"}, "N", "nuvik simple-add-serial DB PREFIX VALUE N"},
       {{"run", "App"}, "STYLE", "nuvik run APP STYLE"},
-      {{"ensure-running", "App"}, "STYLE", "nuvik ensure-running APP STYLE"},
+      {{"ensure-running", "App"}, "STYLE", "nuvik ensure-running [--timeout SECONDS] APP STYLE"},
   };
   for (const Command& command : commands) {
     for (const char* bad : {"0x10", "4294967296", "99999999999999999999", "2147483648", "-2147483649", "abc",
@@ -45,13 +45,13 @@ TEST_F(Nuvik, RejectionsSpeakTheToolsOwnWords) {
     std::vector<std::string> arguments;
     const char* err;
   } cases[] = {
-      {{"query", "C:\\db", "k", "x"}, "nuvik: query: unexpected word 'x' (usage: nuvik query DB KEY)\n"},
+      {{"query", "C:\\db", "k", "x"}, "nuvik: query: unexpected word 'x' (usage: nuvik query [--exit-status] DB KEY)\n"},
       {{"query", "C:\\db", "k", "x", "--"},
-       "nuvik: query: unexpected words 'x' '--' (usage: nuvik query DB KEY)\n"},
+       "nuvik: query: unexpected words 'x' '--' (usage: nuvik query [--exit-status] DB KEY)\n"},
       {{"clear-caches", "now"}, "nuvik: clear-caches: unexpected word 'now' (usage: nuvik clear-caches)\n"},
-      {{"query", "C:\\db"}, "nuvik: query: KEY is required (usage: nuvik query DB KEY)\n"},
+      {{"query", "C:\\db"}, "nuvik: query: KEY is required (usage: nuvik query [--exit-status] DB KEY)\n"},
       {{"line", "C:\\db"}, "nuvik: line: N is required (usage: nuvik line DB N)\n"},
-      {{"check"}, "nuvik: check: DB is required (usage: nuvik check DB...)\n"},
+      {{"check"}, "nuvik: check: DB is required (usage: nuvik check [--fix-line-ends] DB...)\n"},
       {{"--log=x", "query", "C:\\db", "k"},
        "nuvik: the option --log takes no value: --log=x (nuvik --help)\n"},
   };

@@ -94,7 +94,7 @@ TEST_F(Nuvik, FailingShellLineDoesNotStopTheNext) {
 TEST_F(Nuvik, HelpListsCommands) {
   ProgramResult result = Run({"--help"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.out.find("query DB KEY"), std::string::npos);
+  EXPECT_NE(result.out.find("query [--exit-status] DB KEY"), std::string::npos);
   ProgramResult one = Run({"set", "--help"});
   EXPECT_EQ(one.status, 0);
   EXPECT_EQ(one.out.substr(0, 31), "usage: nuvik set DB KEY VALUE\n ");

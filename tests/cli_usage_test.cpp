@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
+#include "cli/Commands.h"
 #include "tests/Nuvik.h"
 
 // What nuvik and vesk say about themselves, and the shell's forms.
@@ -127,4 +130,42 @@ TEST_F(Nuvik, ScriptingFormsExitStatusNullJsonAndStandardInput) {
   EXPECT_EQ(Run({"cfp-read", "C:\\q"}).out, "first\r\nsecond\r\n");
   // In the shell "-" is a plain word: the shell's input is its script.
   EXPECT_EQ(Run({"shell"}, "set C:\\db e -\nquery C:\\db e\n").out, "-\n-\n");
+}
+
+// Every command of the table, and each of its flags, has its entry in the
+// manual page made from the help and in the bash completion.
+TEST(Documentation, ManualPageAndCompletionFollowTheCommandTable) {
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  std::string manual = read(NUVIK_MANUAL);
+  // Plain text of the page: no font changes, no escaped hyphens.
+  for (const char* escape : {"\\fB", "\\fR", "\\fI"})
+    for (size_t at; (at = manual.find(escape)) != std::string::npos;) manual.erase(at, 3);
+  for (size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.replace(at, 2, "-");
+  std::string completion = read(NUVIK_COMPLETION);
+  ASSERT_FALSE(manual.empty());
+  ASSERT_FALSE(completion.empty());
+  auto has_word = [](const std::string& text, const std::string& word) {
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+      bool starts = at == 0 || std::string(" \n\"[(").find(text[at - 1]) != std::string::npos;
+      bool ends = at + word.size() == text.size() || std::string(" \n\")]").find(text[at + word.size()]) != std::string::npos;
+      if (starts && ends) return true;
+    }
+    return false;
+  };
+  for (const cli::Command& command : cli::AllCommands()) {
+    EXPECT_TRUE(has_word(manual, command.name)) << command.name << " in the manual";
+    EXPECT_TRUE(has_word(completion, command.name)) << command.name << " in the completion";
+    for (const std::string& declared : command.flags) {
+      std::string flag = declared.substr(0, declared.find(' '));
+      EXPECT_TRUE(has_word(manual, flag)) << flag << " in the manual";
+      EXPECT_TRUE(has_word(completion, flag)) << flag << " in the completion";
+    }
+  }
+  for (const char* option : {"--log", "--keep-logs", "--init", "--help", "--version", "shell"}) {
+    EXPECT_TRUE(has_word(manual, option)) << option;
+    EXPECT_TRUE(has_word(completion, option)) << option;
+  }
 }
