@@ -30,6 +30,14 @@ void InitDatabankAccess();
 // or the program directory, which is then written back to C:\FileLoc.
 std::string ChooseTemporaryDirectory();
 
+// The store's temporary directory (the swap files' folder), once started.
+std::string TemporaryDirectory();
+
+// The path that the machine-wide setting `key` of C:\FileLoc names; when it
+// names none, `name` in the store's temporary directory, which is then
+// written back to C:\FileLoc.
+std::string MachinePath(const std::string& key, const std::string& name);
+
 // Caches.
 void ClearCaches();
 void ForgetCachedEntries(const std::string& name);

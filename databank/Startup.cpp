@@ -17,6 +17,16 @@ std::string ChooseTemporaryDirectory() {
   return tempdir;
 }
 
+std::string TemporaryDirectory() { return State().tempdir; }
+
+std::string MachinePath(const std::string& key, const std::string& name) {
+  std::string path = Query("C:\\FileLoc", key);
+  if (!path.empty()) return path;
+  path = State().tempdir + "\\" + name;
+  Set("C:\\FileLoc", key, std::as_const(path));
+  return path;
+}
+
 void InitDatabankAccess() {
   StoreState& state = State();
   state.Initialising = true;

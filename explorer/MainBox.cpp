@@ -1,9 +1,6 @@
 #include "explorer/MainBox.h"
 
-#include <utility>
-
 #include "databank/Data.h"
-#include "databank/State.h"
 #include "explorer/Listing.h"
 #include "explorer/ReSave.h"
 #include "explorer/Survey.h"
@@ -71,11 +68,7 @@ void StartUp(explorer::WindowSystem& screen) {
   STATUS::RegisterApplication("VESK");
   STATUS::RegisterAdditionalInformation("VESK", "ID", kVersion);
   STATUS::RegisterAdditionalInformation("VESK", "Author", kAuthor);
-  state.xRecent = Data::Query("C:\\FileLoc", "VESK Recent");
-  if (state.xRecent.empty()) {
-    state.xRecent = Data::State().tempdir + "\\VESK Recent";
-    Data::Set("C:\\FileLoc", "VESK Recent", std::as_const(state.xRecent));
-  }
+  state.xRecent = Data::MachinePath("VESK Recent", "VESK Recent");
 }
 
 void ShutDown() { STATUS::UnregisterApplication("VESK"); }

@@ -1,8 +1,6 @@
 #include <cmath>
-#include <utility>
 
 #include "databank/Data.h"
-#include "databank/State.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Hooks.h"
@@ -59,11 +57,7 @@ void UpkeepCheck(const std::string& databank) {
 
 void InitStatus() {
   ModuleState& state = State();
-  state.StatusDatabank = Data::Query("C:\\FileLoc", "STATUS");
-  if (state.StatusDatabank.empty()) {
-    state.StatusDatabank = Data::State().tempdir + "\\STATUS";
-    Data::Set("C:\\FileLoc", "STATUS", std::as_const(state.StatusDatabank));
-  }
+  state.StatusDatabank = Data::MachinePath("STATUS", "STATUS");
   Log("Located STATUS databank in [" + state.StatusDatabank + "]");
   UpkeepCheck(state.StatusDatabank);
   Log("");
