@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "databank/State.h"
-#include "interface/FileState.h"
+#include "databank/private/State.h"
+#include "interface/private/FileState.h"
 #include "logs/Logs.h"
 
 namespace bench {

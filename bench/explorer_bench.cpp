@@ -11,7 +11,7 @@
 
 #include "bench/BenchWorld.h"
 #include "databank/Data.h"
-#include "databank/State.h"
+#include "databank/private/State.h"
 #include "explorer/BrowserWindow.h"
 #include "explorer/MainBox.h"
 #include "explorer/MainWindow.h"

@@ -7,7 +7,7 @@
 #include "bench/BenchArgs.h"
 #include "bench/BenchWorld.h"
 #include "databank/Data.h"
-#include "databank/State.h"
+#include "databank/private/State.h"
 
 namespace {
 

@@ -3,10 +3,12 @@
 # (find_package(nuvik) gives nuvik::library) and nuvik.pc for pkg-config.
 include(CMakePackageConfigHelpers)
 
-# Only the public headers; the modules' private headers stay in the source tree.
+# Only the public headers; the modules' private headers (each module's
+# private/ folder) stay in the source tree.
 install(FILES nuvik/nuvik.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nuvik)
 set(NUVIK_MODULE_HEADERS
   databank/Data.h
+  databank/Health.h
   interface/File.h
   logs/Logs.h
   status/Status.h

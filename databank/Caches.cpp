@@ -1,4 +1,4 @@
-#include "databank/State.h"
+#include "databank/private/State.h"
 #include "platform/Text.h"
 
 namespace Data {

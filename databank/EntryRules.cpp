@@ -1,4 +1,4 @@
-#include "databank/EntryRules.h"
+#include "databank/private/EntryRules.h"
 
 #include "platform/Error.h"
 

@@ -1,5 +1,5 @@
-#include "databank/State.h"
-#include "databank/Writing.h"
+#include "databank/private/State.h"
+#include "databank/private/Writing.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"

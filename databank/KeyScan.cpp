@@ -1,4 +1,4 @@
-#include "databank/KeyScan.h"
+#include "databank/private/KeyScan.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "databank/State.h"
+#include "databank/private/State.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 

@@ -1,4 +1,4 @@
-#include "databank/Matching.h"
+#include "databank/private/Matching.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "databank/State.h"
+#include "databank/private/State.h"
 #include "logs/Logs.h"
 #include "platform/Text.h"
 

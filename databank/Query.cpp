@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "databank/KeyScan.h"
-#include "databank/State.h"
+#include "databank/private/KeyScan.h"
+#include "databank/private/State.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 

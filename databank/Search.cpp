@@ -1,5 +1,5 @@
-#include "databank/Matching.h"
-#include "databank/State.h"
+#include "databank/private/Matching.h"
+#include "databank/private/State.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 

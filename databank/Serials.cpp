@@ -1,7 +1,7 @@
-#include "databank/EntryRules.h"
-#include "databank/Matching.h"
-#include "databank/State.h"
-#include "databank/Writing.h"
+#include "databank/private/EntryRules.h"
+#include "databank/private/Matching.h"
+#include "databank/private/State.h"
+#include "databank/private/Writing.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 

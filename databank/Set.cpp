@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "databank/EntryRules.h"
-#include "databank/KeyScan.h"
-#include "databank/State.h"
-#include "databank/Writing.h"
+#include "databank/private/EntryRules.h"
+#include "databank/private/KeyScan.h"
+#include "databank/private/State.h"
+#include "databank/private/Writing.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Rewrite.h"

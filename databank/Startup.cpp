@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "databank/State.h"
+#include "databank/private/State.h"
 #include "platform/Environment.h"
 
 namespace Data {

@@ -1,9 +1,9 @@
 #include <cerrno>
 #include <cmath>
 
-#include "databank/State.h"
+#include "databank/private/State.h"
 #include "logs/Logs.h"
-#include "databank/Writing.h"
+#include "databank/private/Writing.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Files.h"

@@ -1,6 +1,6 @@
-#include "databank/Writing.h"
+#include "databank/private/Writing.h"
 
-#include "databank/State.h"
+#include "databank/private/State.h"
 #include "platform/Files.h"
 
 namespace Data {

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "databank/State.h"
-#include "interface/FileState.h"
+#include "databank/private/State.h"
+#include "interface/private/FileState.h"
 #include "platform/Clock.h"
-#include "status/StatusState.h"
+#include "status/private/StatusState.h"
 
 namespace fuzz {
 

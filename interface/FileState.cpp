@@ -1,4 +1,4 @@
-#include "interface/FileState.h"
+#include "interface/private/FileState.h"
 
 #include "interface/File.h"
 #include "platform/Environment.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "interface/File.h"
-#include "interface/FileState.h"
+#include "interface/private/FileState.h"
 #include "logs/Logs.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"

@@ -1,5 +1,5 @@
 #include "interface/File.h"
-#include "interface/FileState.h"
+#include "interface/private/FileState.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
 #include "status/Status.h"

@@ -1,6 +1,6 @@
 #include "databank/Data.h"
 #include "interface/File.h"
-#include "interface/FileState.h"
+#include "interface/private/FileState.h"
 #include "logs/Logs.h"
 
 namespace File {

@@ -1,12 +1,12 @@
 #include "logs/Logs.h"
 
-#include "databank/State.h"
-#include "interface/FileState.h"
+#include "databank/private/State.h"
+#include "interface/private/FileState.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "platform/LogFile.h"
 #include "platform/Text.h"
-#include "status/StatusState.h"
+#include "status/private/StatusState.h"
 
 namespace Logs {
 

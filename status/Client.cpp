@@ -1,8 +1,8 @@
-#include "status/Client.h"
+#include "status/private/Client.h"
 
 #include "logs/Logs.h"
 #include "status/Status.h"
-#include "status/StatusState.h"
+#include "status/private/StatusState.h"
 
 namespace STATUS {
 

@@ -4,7 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Hooks.h"
 #include "platform/Text.h"
-#include "status/Client.h"
+#include "status/private/Client.h"
 #include "status/Status.h"
 
 namespace STATUS {

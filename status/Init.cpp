@@ -6,9 +6,9 @@
 #include "platform/Hooks.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
-#include "status/Client.h"
+#include "status/private/Client.h"
 #include "status/Status.h"
-#include "status/StatusState.h"
+#include "status/private/StatusState.h"
 
 namespace STATUS {
 

@@ -10,7 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
-#include "status/Client.h"
+#include "status/private/Client.h"
 #include "status/Status.h"
 
 namespace STATUS {

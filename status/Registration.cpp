@@ -3,7 +3,7 @@
 #include "platform/Environment.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
-#include "status/Client.h"
+#include "status/private/Client.h"
 #include "status/Status.h"
 
 namespace STATUS {

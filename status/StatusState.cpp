@@ -1,4 +1,4 @@
-#include "status/StatusState.h"
+#include "status/private/StatusState.h"
 
 namespace STATUS {
 

@@ -7,7 +7,7 @@
 #include "platform/Hooks.h"
 #include "platform/Text.h"
 #include "status/Status.h"
-#include "status/StatusState.h"
+#include "status/private/StatusState.h"
 #include "tests/StoreWorld.h"
 
 // A started store and STATUS client with both logs on; the STATUS databank

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "databank/Data.h"
-#include "databank/State.h"
+#include "databank/private/State.h"
 #include "logs/Logs.h"
 #include "platform/Error.h"
 #include "platform/FaultHost.h"

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "databank/State.h"
-#include "interface/FileState.h"
-#include "status/StatusState.h"
+#include "databank/private/State.h"
+#include "interface/private/FileState.h"
+#include "status/private/StatusState.h"
 
 void World::SetUp() {
   char pattern[] = "/tmp/nuvik-test-XXXXXX";

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "interface/File.h"
-#include "interface/FileState.h"
+#include "interface/private/FileState.h"
 #include "platform/Files.h"
 #include "tests/StatusWorld.h"
 

@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "databank/State.h"
-#include "interface/FileState.h"
+#include "databank/private/State.h"
+#include "interface/private/FileState.h"
 #include "platform/Clock.h"
-#include "status/StatusState.h"
+#include "status/private/StatusState.h"
 #include "tests/World.h"
 
 class LogsTest : public World {

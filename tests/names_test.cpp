@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "databank/State.h"
+#include "databank/private/State.h"
 #include "tests/World.h"
 
 class Names : public World {

@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "interface/File.h"
-#include "interface/FileState.h"
+#include "interface/private/FileState.h"
 #include "platform/Clock.h"
 #include "tests/StoreWorld.h"
 

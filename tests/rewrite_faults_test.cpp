@@ -5,7 +5,7 @@
 
 #include "databank/Health.h"
 #include "interface/File.h"
-#include "interface/FileState.h"
+#include "interface/private/FileState.h"
 #include "platform/Clock.h"
 #include "tests/StoreWorld.h"
 

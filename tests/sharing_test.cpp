@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "interface/File.h"
-#include "interface/FileState.h"
+#include "interface/private/FileState.h"
 #include "platform/Clock.h"
 #include "platform/WriterLock.h"
 #include "tests/StoreWorld.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "interface/File.h"
-#include "interface/FileState.h"
+#include "interface/private/FileState.h"
 #include "tests/StatusWorld.h"
 
 class SourceTest : public StatusWorld {

@@ -20,7 +20,7 @@
 #include "databank/Data.h"
 #include "platform/Paths.h"
 #include "status/Status.h"
-#include "status/StatusState.h"
+#include "status/private/StatusState.h"
 
 namespace {
 

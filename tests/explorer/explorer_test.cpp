@@ -23,15 +23,15 @@
 #include <set>
 #include <sstream>
 
-#include "databank/State.h"
+#include "databank/private/State.h"
 #include "explorer/BrowserWindow.h"
 #include "explorer/MainBox.h"
 #include "explorer/MainWindow.h"
 #include "explorer/ReSave.h"
-#include "interface/FileState.h"
+#include "interface/private/FileState.h"
 #include "platform/FaultHost.h"
 #include "platform/Text.h"
-#include "status/StatusState.h"
+#include "status/private/StatusState.h"
 
 namespace {
 
