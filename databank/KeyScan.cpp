@@ -1,6 +1,8 @@
 #include "databank/private/KeyScan.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/Text.h"
 
@@ -33,15 +35,20 @@ std::optional<KeyLine> FindKeyLine(platform::TextFile& file, const std::string& 
     found = KeyLine{std::string(begin, end), offset};
     return true;
   };
-  std::string block;
+  // One block of storage for every scan of the program, filled without being
+  // cleared first: fresh memory for each block would cost more than the scan.
+  constexpr size_t kBlock = 256 * 1024;
+  static const std::unique_ptr<char[]> storage(new char[kBlock]);
+  size_t wanted_size = 4 * 1024;  // most keys stand near the top: read little first
   std::string carried;  // the start of a line that the end of a block cut
   int64_t carried_offset = 0;
   bool skip_line_feed = false;  // the last block ended with the CR of a line end
   int64_t block_offset = file.Offset();
-  while (file.ReadChunk(block)) {
-    const char* start = block.data();
+  for (size_t size; (size = file.ReadInto(storage.get(), wanted_size)) > 0;
+       wanted_size = std::min(wanted_size * 2, kBlock)) {
+    const char* start = storage.get();
     const char* position = start;
-    const char* end = start + block.size();
+    const char* end = start + size;
     if (skip_line_feed && *position == '\n') ++position;
     skip_line_feed = false;
     while (position < end) {
@@ -66,7 +73,7 @@ std::optional<KeyLine> FindKeyLine(platform::TextFile& file, const std::string& 
       else if (*position == '\n')
         ++position;
     }
-    block_offset += static_cast<int64_t>(block.size());
+    block_offset += static_cast<int64_t>(size);
   }
   if (!carried.empty()) take_line(carried.data(), carried.data() + carried.size(), carried_offset);
   return found;

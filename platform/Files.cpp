@@ -250,6 +250,22 @@ bool TextFile::ReadChunk(std::string& chunk) {
   return true;
 }
 
+size_t TextFile::ReadInto(char* buffer, size_t size) {
+  size_t count = 0;
+  if (position_ < buffer_.size()) {
+    count = std::min(size, buffer_.size() - position_);
+    std::memcpy(buffer, buffer_.data() + position_, count);
+    position_ += count;
+  } else if (!at_end_) {
+    ssize_t read = CurrentHost().Read(fd_, buffer, size);
+    Check(read, "read", path_);
+    count = static_cast<size_t>(read);
+    if (count == 0) at_end_ = true;
+  }
+  offset_ += static_cast<int64_t>(count);
+  return count;
+}
+
 std::string TextFile::ReadRest() {
   std::string rest;
   std::string chunk;

@@ -83,6 +83,9 @@ class TextFile {
   bool ReadChunk(std::string& chunk);
   // Reads the rest of the file.
   std::string ReadRest();
+  // Reads at most `size` bytes of what follows into `buffer` (what is
+  // buffered first); 0 at the end of the file.
+  size_t ReadInto(char* buffer, size_t size);
   // The byte offset of the next line that ReadLine will return.
   int64_t Offset() const { return offset_; }
   // Continues reading at byte `offset`, which must be the start of a line.
