@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -267,9 +268,17 @@ size_t TextFile::ReadInto(char* buffer, size_t size) {
 }
 
 std::string TextFile::ReadRest() {
-  std::string rest;
-  std::string chunk;
-  while (ReadChunk(chunk)) rest += chunk;
+  // Sized for the file as it stands, and read straight into place.
+  int64_t expected = std::max<int64_t>(Facts().st_size - offset_, 0);
+  std::string rest(static_cast<size_t>(expected) + 1, '\0');
+  size_t used = 0;
+  for (;;) {
+    if (used == rest.size()) rest.resize(rest.size() * 2);
+    size_t count = ReadInto(rest.data() + used, rest.size() - used);
+    if (count == 0) break;
+    used += count;
+  }
+  rest.resize(used);
   return rest;
 }
 
