@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "databank/private/State.h"
-#include "interface/private/FileState.h"
 #include "logs/Logs.h"
 
 namespace bench {
@@ -35,8 +33,8 @@ void SwitchLogs(bool on) {
     Logs::RotateIoLog(false);
     Logs::RotateCfpLog(false);
   } else {
-    Data::State().IoLogEnabled = false;
-    File::State().CfpLogEnabled = false;
+    Logs::LogSwitches().IoLogEnabled = false;
+    Logs::LogSwitches().CfpLogEnabled = false;
   }
 }
 

@@ -46,19 +46,13 @@ void Sync(const std::string& path) {
 }  // namespace
 
 BenchWorld::BenchWorld() {
-  char pattern[] = "/tmp/nuvik-bench-XXXXXX";
-  root_ = ::mkdtemp(pattern);
-  ::setenv("NUVIK_ROOT", root_.c_str(), 1);
-  ::setenv("NUVIK_PROGRAM_DIR", "C:\\Prog", 1);
   ::setenv("NUVIK_DRIVE_D", kLargeFolder, 1);
-  std::filesystem::create_directories(root_ + "/C/Prog");
   std::filesystem::create_directories(root_ + "/C/Data");
-  std::filesystem::create_directories(root_ + "/C/Temp");
   std::filesystem::create_directories(kLargeFolder);
   std::ofstream(root_ + "/C/FileLoc", std::ios::binary) << "Temporary path=C:\\Temp\r\n";
 }
 
-BenchWorld::~BenchWorld() { std::filesystem::remove_all(root_); }
+BenchWorld::~BenchWorld() = default;
 
 BenchWorld& BenchWorld::Shared() {
   static BenchWorld world;

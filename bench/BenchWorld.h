@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tests/Sandbox.h"
+
 // A drive root in a temporary folder with the program directory at C:\Prog,
 // removed at exit. Drive D: is a folder kept in /tmp between runs for the
 // large databanks, which take long to write.
@@ -29,5 +31,6 @@ class BenchWorld {
 
  private:
   std::string HostPath(const std::string& name) const;
-  std::string root_;
+  Sandbox sandbox_{"nuvik-bench"};
+  std::string root_ = sandbox_.root();
 };

@@ -7,7 +7,6 @@
 #include "bench/BenchArgs.h"
 #include "bench/BenchWorld.h"
 #include "databank/Data.h"
-#include "databank/private/State.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ void Listing(benchmark::State& state) {
   std::string databank = BenchWorld::Shared().MakeDatabank("bank" + std::to_string(entries), entries);
   for (auto _ : state) {
     state.PauseTiming();
-    Data::State() = {};
+    Sandbox::ResetModules();
     bench::SwitchLogs(log);
     state.ResumeTiming();
     long listed = 0;

@@ -10,7 +10,7 @@ StoreState& State() {
 }
 
 void LogIo(const std::string& message) {
-  if (State().IoLogEnabled) Logs::WriteIoLog(message);
+  if (Logs::LogSwitches().IoLogEnabled) Logs::WriteIoLog(message);
 }
 
 std::string SerialText(int serial) { return serial == 0 ? "" : std::to_string(serial); }

@@ -1,23 +1,23 @@
 #include "fuzz/FuzzWorld.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "databank/private/State.h"
-#include "interface/private/FileState.h"
 #include "platform/Clock.h"
-#include "status/private/StatusState.h"
+#include "tests/Sandbox.h"
 
 namespace fuzz {
 
 namespace {
 
-std::string root;
+// The fuzz targets' world, for the whole run of the process.
+Sandbox& World() {
+  static Sandbox sandbox("nuvik-fuzz");
+  return sandbox;
+}
 
 void Empty(const std::string& windows_path) {
   std::filesystem::remove_all(HostPath(windows_path));
@@ -28,30 +28,20 @@ void Empty(const std::string& windows_path) {
 
 void FreshWorld() {
   static platform::FakeClock clock({2026, 12, 12, 10, 0, 0, 36000.0f}, 0.25f);
-  if (root.empty()) {
-    char pattern[] = "/tmp/nuvik-fuzz-XXXXXX";
-    root = ::mkdtemp(pattern);
-    ::setenv("NUVIK_ROOT", root.c_str(), 1);
-    ::setenv("NUVIK_PROGRAM_DIR", "C:\\Prog", 1);
-    for (const char* name : {"NUVIK", "TEMP", "TMP", "NUVIK_DRIVE_C"}) ::unsetenv(name);
-    std::filesystem::create_directories(HostPath("C:\\Prog"));
+  static bool made = false;
+  if (!made) {
+    made = true;
+    World();
     WriteBytes("C:\\FileLoc", "Temporary path=C:\\Temp\r\nSTATUS=C:\\Prog\\STATUS\r\n");
     WriteBytes("C:\\Prog\\STATUS", "Local ID = 10.0.0.9\r\n");
     platform::InstallClock(&clock);
-    std::atexit([] { std::filesystem::remove_all(root); });
   }
   Empty("C:\\Data");
   Empty("C:\\Temp");
-  Data::State() = {};
-  File::State() = {};
-  STATUS::State() = {};
+  Sandbox::ResetModules();
 }
 
-std::string HostPath(const std::string& windows_path) {
-  std::string path = root + "/" + windows_path.substr(0, 1);
-  for (char c : windows_path.substr(2)) path += c == '\\' ? '/' : c;
-  return path;
-}
+std::string HostPath(const std::string& windows_path) { return World().Host(windows_path); }
 
 void WriteBytes(const std::string& windows_path, const std::string& bytes) {
   std::ofstream(HostPath(windows_path), std::ios::binary) << bytes;

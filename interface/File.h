@@ -8,6 +8,11 @@
 // rules and written back into the caller's variable.
 namespace File {
 
+// A name without ":" is taken relative to the program directory; a path that
+// begins with "\" gets the module's tempdir in front. The last answer is
+// remembered. The first resolution starts the module (InitInterfaceFiles).
+std::string ResolveFilePath(const std::string& name);
+
 // Chooses the module's tempdir ("Temporary path" of C:\FileLoc, else NUVIK,
 // TEMP, TMP, else the program directory, written back when missing).
 void InitInterfaceFiles();

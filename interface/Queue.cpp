@@ -23,7 +23,7 @@ constexpr float kLargestRandomPart = 4095.0f;
 bool IsSeparator(const std::string& line) { return line.compare(0, 3, "---") == 0; }
 
 void Log(const std::string& message) {
-  if (State().CfpLogEnabled) Logs::WriteLog("CFP_use.log", message);
+  if (Logs::LogSwitches().CfpLogEnabled) Logs::WriteLog("CFP_use.log", message);
 }
 
 std::string Hex(unsigned long number) {
@@ -81,7 +81,7 @@ void WriteEntry(std::string& path, const std::string& text) {
   std::string header = "--- Entry by CFP Default on " + platform::DateTimeText(moment, fraction);
   platform::WriterLock lock = LockQueue(path);
   int serial = platform::AppendText(path, header + "\r\n" + text + "\r\n");
-  if (State().CfpLogEnabled) {
+  if (Logs::LogSwitches().CfpLogEnabled) {
     platform::Moment again = platform::CurrentClock().Now();
     Log("Wrote down (" + path + ", " + std::to_string(serial) + "):\r\n --- Entry by CFP Default on " +
         platform::DateTimeText(again, fraction) + "| " + text);

@@ -9,7 +9,7 @@ void InitInterfaceFiles() {
   ModuleState& state = State();
   state.Initialising = true;
   state.tempdir = Data::ChooseTemporaryDirectory();
-  if (state.CfpLogEnabled) {
+  if (Logs::LogSwitches().CfpLogEnabled) {
     // The family's own spelling, which log readers look for.
     Logs::WriteLog("CFP_use.log", "Innitialized interface file access with tempdir [" + state.tempdir + "]");
     Logs::WriteLog("CFP_use.log", "   ");

@@ -1,12 +1,10 @@
 #include "logs/Logs.h"
 
-#include "databank/private/State.h"
-#include "interface/private/FileState.h"
+#include "interface/File.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "platform/LogFile.h"
 #include "platform/Text.h"
-#include "status/private/StatusState.h"
 
 namespace Logs {
 
@@ -25,6 +23,11 @@ void Rotate(const std::string& log_path, bool keep) {
 void AppendRaw(const std::string& path, const std::string& line) { platform::AppendToLog(path, line + "\r\n"); }
 
 }  // namespace
+
+Switches& LogSwitches() {
+  static Switches switches;
+  return switches;
+}
 
 std::string LogLine(const platform::Moment& moment, const std::string& message) {
   return platform::DateTimeText(moment, platform::FractionText(moment.seconds_since_midnight)) + "| " +
@@ -49,17 +52,17 @@ void AppendLine(const std::string& path, const std::string& line) {
 
 void RotateIoLog(bool keep) {
   Rotate(platform::ProgramDirectory() + "\\Database_IO.log", keep);
-  Data::State().IoLogEnabled = true;
+  LogSwitches().IoLogEnabled = true;
 }
 
 void RotateCfpLog(bool keep) {
   Rotate(platform::ProgramDirectory() + "\\CFP_use.log", keep);
-  File::State().CfpLogEnabled = true;
+  LogSwitches().CfpLogEnabled = true;
 }
 
 void RotateStatusLog(bool keep) {
   Rotate(platform::ProgramDirectory() + "\\" + "STATUS.log", keep);
-  STATUS::State().StatusLogEnabled = true;
+  LogSwitches().StatusLogEnabled = true;
 }
 
 }  // namespace Logs

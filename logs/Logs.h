@@ -24,6 +24,15 @@ void WriteLog(const std::string& log_name, const std::string& message);
 // interface-file rules), creating the file when absent.
 void AppendLine(const std::string& path, const std::string& line);
 
+// The three modules' log switches, owned here: each is turned on by its
+// rotation at start; a module writes its log only while its switch is on.
+struct Switches {
+  bool IoLogEnabled = false;      // Database_IO.log, the databank store
+  bool CfpLogEnabled = false;     // CFP_use.log, the interface files
+  bool StatusLogEnabled = false;  // STATUS.log, the STATUS client
+};
+Switches& LogSwitches();
+
 // Each run once at start, before anything else of its module: with keep on
 // the log becomes its ".x" generation, with keep off it is deleted; then the
 // module's log flag is turned on.

@@ -12,7 +12,7 @@ const std::string& Databank() {
 }
 
 void Log(const std::string& message) {
-  if (State().StatusLogEnabled) Logs::WriteLog("STATUS.log", message);
+  if (Logs::LogSwitches().StatusLogEnabled) Logs::WriteLog("STATUS.log", message);
 }
 
 const char* TruthText(bool value) { return value ? "True" : "False"; }

@@ -8,35 +8,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "databank/private/State.h"
-#include "interface/private/FileState.h"
-#include "status/private/StatusState.h"
 
 void World::SetUp() {
-  char pattern[] = "/tmp/nuvik-test-XXXXXX";
-  root_ = ::mkdtemp(pattern);
-  ::setenv("NUVIK_ROOT", root_.c_str(), 1);
-  ::setenv("NUVIK_PROGRAM_DIR", "C:\\Prog", 1);
-  for (const char* name : {"NUVIK", "TEMP", "TMP", "NUVIK_DRIVE_C", "NUVIK_DRIVE_D"}) ::unsetenv(name);
-  MakeFolder("C:\\Prog");
-  MakeFolder("C:\\Temp");
-  Data::State() = {};
-  File::State() = {};
-  STATUS::State() = {};
+  sandbox_.emplace();
+  root_ = sandbox_->root();
 }
 
-void World::TearDown() {
-  std::filesystem::remove_all(root_);
-  Data::State() = {};
-  File::State() = {};
-  STATUS::State() = {};
-}
+void World::TearDown() { sandbox_.reset(); }
 
-std::string World::Host(const std::string& windows_path) const {
-  std::string path = root_ + "/" + windows_path.substr(0, 1);
-  for (char c : windows_path.substr(2)) path += c == '\\' ? '/' : c;
-  return path;
-}
+std::string World::Host(const std::string& windows_path) const { return sandbox_->Host(windows_path); }
 
 void World::WriteFile(const std::string& windows_path, const std::string& bytes) const {
   std::filesystem::create_directories(std::filesystem::path(Host(windows_path)).parent_path());

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+
+#include "tests/Sandbox.h"
 
 // A fresh world for each test: drives below a temporary root, the program
 // directory at C:\Prog, no NUVIK/TEMP/TMP, and all module state reset.
@@ -21,5 +24,6 @@ class World : public ::testing::Test {
   std::vector<std::string> LogMessages(const std::string& log = "C:\\Prog\\Database_IO.log") const;
   void ClearLog(const std::string& log = "C:\\Prog\\Database_IO.log") const;
 
+  std::optional<Sandbox> sandbox_;
   std::string root_;
 };

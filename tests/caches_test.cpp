@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "logs/Logs.h"
 #include "tests/StoreWorld.h"
 
 class CachesTest : public StoreWorld {
  protected:
   void SetUp() override {
     StoreWorld::SetUp();
-    Data::State().IoLogEnabled = false;
+    Logs::LogSwitches().IoLogEnabled = false;
     WriteFile("C:\\db", "K1=1\r\nK2=2\r\nK3=3\r\nK4=4\r\n");
   }
   int OpensFor(const std::string& key) {

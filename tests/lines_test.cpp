@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "logs/Logs.h"
 #include "tests/StoreWorld.h"
 
 using Messages = std::vector<std::string>;
@@ -45,10 +46,10 @@ TEST_F(LinesTest, RepeatedCallAnswersFromTheLineCacheWithoutOpening) {
   WriteFile("C:\\db", "Key = Value\r\n");
   Data::QueryByLineNumber("C:\\db", 1);
   host_.ResetCounts();
-  Data::State().IoLogEnabled = false;
+  Logs::LogSwitches().IoLogEnabled = false;
   EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 1), (Entry{"Key", "Value"}));
   EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 0);
-  Data::State().IoLogEnabled = true;
+  Logs::LogSwitches().IoLogEnabled = true;
   Data::QueryByLineNumber("C:\\db", 1);
   EXPECT_EQ(LogMessages().back(), "Database C:\\db Query by linenumber [1] ==>> DeCached [Key = Value]");
   // Another name for the same file has rows of its own.
@@ -94,7 +95,7 @@ TEST_F(LinesTest, ListingReadsTheFileAboutOnce) {
   for (int i = 1; i <= 2000; ++i)
     content += "Key" + std::to_string(i) + " = " + std::string(40, 'v') + "\r\n";
   WriteFile("C:\\big", content);
-  Data::State().IoLogEnabled = false;
+  Logs::LogSwitches().IoLogEnabled = false;
   host_.ResetCounts();
   long listed = 0;
   Data::ListDataStorage("C:\\big", [&](const std::string&) { ++listed; });

@@ -65,9 +65,9 @@ TEST_F(LogsTest, RotationsKeepOnAndOff) {
     const char* log;
     bool (*flag)();
   } rotations[] = {
-      {Logs::RotateIoLog, "C:\\Prog\\Database_IO.log", [] { return Data::State().IoLogEnabled; }},
-      {Logs::RotateCfpLog, "C:\\Prog\\CFP_use.log", [] { return File::State().CfpLogEnabled; }},
-      {Logs::RotateStatusLog, "C:\\Prog\\STATUS.log", [] { return STATUS::State().StatusLogEnabled; }},
+      {Logs::RotateIoLog, "C:\\Prog\\Database_IO.log", [] { return Logs::LogSwitches().IoLogEnabled; }},
+      {Logs::RotateCfpLog, "C:\\Prog\\CFP_use.log", [] { return Logs::LogSwitches().CfpLogEnabled; }},
+      {Logs::RotateStatusLog, "C:\\Prog\\STATUS.log", [] { return Logs::LogSwitches().StatusLogEnabled; }},
   };
   for (const Rotation& r : rotations) {
     std::string log = r.log;

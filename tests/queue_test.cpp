@@ -104,7 +104,7 @@ TEST_F(QueueTest, RelativeNamesResolveAgainstTheProgramDirectoryAndComeBack) {
 
 TEST_F(QueueTest, StartUpOnFirstUseChoosesTheTempdir) {
   File::State() = {};
-  File::State().CfpLogEnabled = true;
+  Logs::LogSwitches().CfpLogEnabled = true;
   WriteFile("C:\\FileLoc", "Temporary path = C:\\Temp\r\n");
   std::string path = "C:\\Queue\\q.pof";
   MakeFolder("C:\\Queue");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "logs/Logs.h"
 #include "tests/StoreWorld.h"
 
 using Messages = std::vector<std::string>;
@@ -116,7 +117,7 @@ TEST_F(SetTest, BlankArgumentsAndFolderPathsDoNothing) {
 TEST_F(SetTest, CacheAnswerReadsNoLine) {
   WriteFile("C:\\db", "A=1\r\n");
   SetValue("C:\\db", "A", "2");
-  Data::State().IoLogEnabled = false;
+  Logs::LogSwitches().IoLogEnabled = false;
   host_.ResetCounts();
   SetValue("C:\\db", "A", "2");
   EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 0);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "logs/Logs.h"
 #include "tests/StoreWorld.h"
 
 using Messages = std::vector<std::string>;
@@ -42,7 +43,7 @@ TEST_F(StartupTest, EnvironmentFallbacksAreWrittenBack) {
   for (const Case& c : cases) {
     WriteFile("C:\\FileLoc", "Other=1\r\n");
     Data::State() = {};
-    Data::State().IoLogEnabled = true;
+    Logs::LogSwitches().IoLogEnabled = true;
     for (auto [name, value] : {std::pair{"NUVIK", c.nuvik}, {"TEMP", c.temp}, {"TMP", c.tmp}})
       value ? ::setenv(name, value, 1) : ::unsetenv(name);
     Data::InitDatabankAccess();

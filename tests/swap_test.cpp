@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/Clock.h"
+#include "logs/Logs.h"
 #include "tests/StoreWorld.h"
 
 using Messages = std::vector<std::string>;
@@ -75,7 +76,7 @@ TEST_F(SwapTest, StaleSwapFileIsKeptAsideAfterSevenSeconds) {
 }
 
 TEST_F(SwapTest, TimeoutLinesAreWrittenWithTheLogOff) {
-  Data::State().IoLogEnabled = false;
+  Logs::LogSwitches().IoLogEnabled = false;
   WriteFile("C:\\Data\\bank", "A=1\r\n");
   WriteFile("C:\\Temp\\DSP.Data.bank.TMP", "x");
   Data::AllocateSwap("C:\\Data\\bank");

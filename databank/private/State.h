@@ -84,7 +84,6 @@ struct LineIndex {
 struct StoreState {
   std::string tempdir;
   std::string runpath;
-  bool IoLogEnabled = false;
   bool WriteCacheOff = false;
   bool CachesOff = false;
   bool Initialising = false;

@@ -11,7 +11,6 @@ namespace File {
 struct ModuleState {
   std::string tempdir;        // the module's own temporary directory
   bool Initialising = false;  // on while InitInterfaceFiles runs
-  bool CfpLogEnabled = false;
   std::string LastFileName;  // memory of ResolveFilePath
   std::string LastFilePath;
   std::mt19937 random;          // swap file names; seeded from the time of day
@@ -22,9 +21,5 @@ struct ModuleState {
 // The one instance for the program; tests reset it by assigning {}.
 ModuleState& State();
 
-// A name without ":" is taken relative to the program directory; a path that
-// begins with "\" gets the module's tempdir in front. The last answer is
-// remembered. The first resolution starts the module (InitInterfaceFiles).
-std::string ResolveFilePath(const std::string& name);
 
 }  // namespace File

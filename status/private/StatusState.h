@@ -7,7 +7,6 @@ namespace STATUS {
 
 struct ModuleState {
   std::string StatusDatabank;  // the path of the STATUS databank
-  bool StatusLogEnabled = false;
 };
 
 ModuleState& State();

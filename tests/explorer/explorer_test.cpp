@@ -20,18 +20,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
-#include "databank/private/State.h"
+#include "databank/Data.h"
 #include "explorer/BrowserWindow.h"
 #include "explorer/MainBox.h"
 #include "explorer/MainWindow.h"
 #include "explorer/ReSave.h"
-#include "interface/private/FileState.h"
 #include "platform/FaultHost.h"
 #include "platform/Text.h"
-#include "status/private/StatusState.h"
+#include "tests/Sandbox.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class ExplorerTest : public QObject {
   Q_OBJECT
 
  private:
-  std::string root_;
+  std::optional<Sandbox> sandbox_;
   std::unique_ptr<MainWindow> window_;
   std::vector<std::string> fatal_;
   std::vector<QString> messages_;  // texts of message boxes, closed as they come
@@ -51,11 +51,7 @@ class ExplorerTest : public QObject {
   bool confirm_ = true;  // how the fixture answers a question
   QStringList replies_;  // what it types into a dialog's fields
 
-  std::string Host(const std::string& windows_path) const {
-    std::string path = root_ + "/" + windows_path.substr(0, 1);
-    for (char c : windows_path.substr(2)) path += c == '\\' ? '/' : c;
-    return path;
-  }
+  std::string Host(const std::string& windows_path) const { return sandbox_->Host(windows_path); }
   void Write(const std::string& windows_path, const std::string& bytes) const {
     std::filesystem::create_directories(std::filesystem::path(Host(windows_path)).parent_path());
     std::ofstream(Host(windows_path), std::ios::binary) << bytes;
@@ -159,13 +155,7 @@ class ExplorerTest : public QObject {
 
  private slots:
   void init() {
-    char pattern[] = "/tmp/vesk-test-XXXXXX";
-    root_ = ::mkdtemp(pattern);
-    ::setenv("NUVIK_ROOT", root_.c_str(), 1);
-    ::setenv("NUVIK_PROGRAM_DIR", "C:\\Vesk", 1);
-    for (const char* name : {"NUVIK", "TEMP", "TMP"}) ::unsetenv(name);
-    std::filesystem::create_directories(Host("C:\\Vesk"));
-    std::filesystem::create_directories(Host("C:\\Temp"));
+    sandbox_.emplace("vesk-test", "C:\\Vesk");
     Write("C:\\FileLoc",
           "Temporary path = C:\\Temp\r\nBank = C:\\Data\\bank\r\nOrders = C:\\Queue\\orders.pof\r\n"
           "relative = bank\r\n");
@@ -207,10 +197,7 @@ class ExplorerTest : public QObject {
     window_->close();
     window_.reset();
     delete closer_;
-    std::filesystem::remove_all(root_);
-    Data::State() = {};
-    File::State() = {};
-    STATUS::State() = {};
+    sandbox_.reset();
   }
 
   void startUpInOrderWithFreshLogsAndRegistration() {
@@ -251,9 +238,7 @@ class ExplorerTest : public QObject {
   void secondStartKeepsTheRecentListAndBeginsTheLogsAfresh() {
     window_->close();
     Write("C:\\FileLoc", Read("C:\\FileLoc") + "Temporary path2 = x\r\n");
-    Data::State() = {};
-    File::State() = {};
-    STATUS::State() = {};
+    Sandbox::ResetModules();
     ::setenv("TEMP", "C:\\Elsewhere", 1);
     Start();
     QCOMPARE(MainBox::State().xRecent, Bytes("C:\\Temp\\VESK Recent"));
