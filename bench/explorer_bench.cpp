@@ -11,7 +11,6 @@
 
 #include "bench/BenchWorld.h"
 #include "databank/Data.h"
-#include "databank/private/State.h"
 #include "explorer/BrowserWindow.h"
 #include "explorer/MainBox.h"
 #include "explorer/MainWindow.h"
@@ -36,7 +35,6 @@ MainWindow& Explorer() {
 
 // Each listing starts from a cold store with a fresh log.
 void ResetStore() {
-  Data::State().line_indexes.clear();
   Data::ClearCaches();
   Logs::RotateIoLog(false);
 }

@@ -11,7 +11,11 @@ bool Matches(const std::string& field, const std::string& name) {
 
 }  // namespace
 
-void ClearCaches() { State().caches = Caches{}; }
+void ClearCaches() {
+  State().caches = Caches{};
+  // The line indexes, and the text a listing keeps, are remembered results too.
+  State().line_indexes.clear();
+}
 
 void ForgetCachedEntries(const std::string& name) {
   std::string wanted = platform::Upper(platform::Trim(name));

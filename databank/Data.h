@@ -38,7 +38,7 @@ std::string TemporaryDirectory();
 // written back to C:\FileLoc.
 std::string MachinePath(const std::string& key, const std::string& name);
 
-// Caches.
+// Caches. ClearCaches also forgets the line indexes and a listing's kept text.
 void ClearCaches();
 void ForgetCachedEntries(const std::string& name);
 
