@@ -57,6 +57,11 @@ void CheckDatabanks(const Words& words, std::ostream& out) {
 
 bool dash_reads_input = false;
 
+// A queue entry exactly as read, CR LF and all, with nothing added.
+void PrintRaw(std::ostream& out, const std::string& text) {
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
 // The words of a command's flags (those given come first) and its other words.
 struct Flagged {
   std::vector<std::string> flags;
@@ -274,8 +279,7 @@ std::vector<Command> MakeCommands() {
        "the top entry of a command-flow queue, exactly as read",
        [](const Words& a, std::ostream& out) {
          std::string path = a[0];
-         std::string text = File::ReadTopEntry(path);
-         out.write(text.data(), static_cast<std::streamsize>(text.size()));
+         PrintRaw(out, File::ReadTopEntry(path));
        }},
       {"cfp-write",
        {{"PATH"}, {"TEXT"}},
@@ -296,8 +300,7 @@ std::vector<Command> MakeCommands() {
        "prints the top entry of the queue, as cfp-read, and removes it",
        [](const Words& a, std::ostream& out) {
          std::string path = a[0];
-         std::string text = File::TakeTopEntry(path);
-         out.write(text.data(), static_cast<std::streamsize>(text.size()));
+         PrintRaw(out, File::TakeTopEntry(path));
        }},
       {"prefix-source",
        {{"SOURCE"}, {"TEXT"}},

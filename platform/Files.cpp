@@ -44,7 +44,7 @@ std::string HostName(const std::string& host_path) {
 }
 
 void Check(long result, const char* operation, const std::string& path) {
-  if (result < 0) throw Error(operation, path, ReasonOf(static_cast<int>(-result)), ToHost(path));
+  CheckHostResult(result, operation, path);
 }
 
 // Raises the failure of a rename. When the host reports a missing file, the
@@ -75,6 +75,10 @@ void CopyFile(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+void CheckHostResult(long result, const char* operation, const std::string& path) {
+  if (result < 0) throw Error(operation, path, ReasonOf(static_cast<int>(-result)), ToHost(path));
+}
 
 int NextFileSerial() {
   for (int serial = 1; serial <= kMaxSerial; ++serial)

@@ -136,6 +136,10 @@ class TextFile {
   std::string pending_;
 };
 
+// Raises the one error type for a failed host call (`result` < 0: -errno),
+// naming the operation, the Windows path and its host path.
+void CheckHostResult(long result, const char* operation, const std::string& path);
+
 // Asks the host to keep the entries of the folder that holds `host_path`
 // (a created, renamed or deleted name).
 void SyncFolderOf(const std::string& host_path);

@@ -166,6 +166,11 @@ HostLook LookUp(const std::string& windows_path) {
 
 std::string ToHost(const std::string& windows_path) { return LookUp(windows_path).path; }
 
+std::string WithoutLinks(const std::string& host_path) {
+  std::string real;
+  return CurrentHost().RealPath(host_path, &real) == 0 ? real : host_path;
+}
+
 std::string ToWindows(const std::string& host_path) {
   std::string best_folder;
   char best_drive = 0;

@@ -47,6 +47,10 @@ std::string MissingFileReason(const std::string& host_path);
 // by whole components (/srv/d does not hold /srv/data).
 bool IsWithinFolder(const std::string& folder, const std::string& host_path);
 
+// The host path with every symbolic link resolved, where the file exists;
+// else the path as it is.
+std::string WithoutLinks(const std::string& host_path);
+
 // The Windows form of a host path: the drive A..Y whose folder is the longest
 // whole-component prefix, else Z: with "/" turned into "\".
 std::string ToWindows(const std::string& host_path);

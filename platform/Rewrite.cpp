@@ -16,16 +16,8 @@ namespace platform {
 
 namespace {
 
-void Check(long result, const char* operation, const std::string& path) {
-  if (result < 0) throw Error(operation, path, ReasonOf(static_cast<int>(-result)), ToHost(path));
-}
-
 // The file that a Windows path names, at the end of its symbolic links.
-std::string RealHostPath(const std::string& path) {
-  std::string host_path = ToHost(path);
-  std::string real;
-  return CurrentHost().RealPath(host_path, &real) == 0 ? real : host_path;
-}
+std::string RealHostPath(const std::string& path) { return WithoutLinks(ToHost(path)); }
 
 bool EndsWithLineEnd(TextFile& file, int64_t length) {
   if (length == 0) return true;
@@ -82,7 +74,7 @@ class Replacement {
     int result = CurrentHost().Rename(beside_, real_);
     if (result < 0) {
       CurrentHost().Remove(beside_);
-      Check(result, "rename", path_);
+      CheckHostResult(result, "rename", path_);
     }
     SyncFolderOf(real_);
   }
@@ -122,7 +114,7 @@ RewriteSerials Rewrite(const std::string& path, const std::function<bool(const s
   std::optional<TextFile> old_content;
   if (order == OpenOrder::kSwapFirst) old_content.emplace(path, real, O_RDONLY, 0);
   struct stat old_facts;
-  Check(CurrentHost().Stat(real, &old_facts), "stat", path);
+  CheckHostResult(CurrentHost().Stat(real, &old_facts), "stat", path);
   Replacement replacement(path, real, &old_facts);
   if (order == OpenOrder::kNewFileFirst) old_content.emplace(path, real, O_RDONLY, 0);
   RewriteSerials serials{replacement.serial(), old_content->serial()};
@@ -145,7 +137,7 @@ RewriteSerials Rewrite(const std::string& path, const std::function<bool(const s
 
 void CheckWritable(const std::string& path) {
   int fd = CurrentHost().Open(RealHostPath(path), O_WRONLY, 0);
-  Check(fd, "open", path);
+  CheckHostResult(fd, "open", path);
   CurrentHost().Close(fd);
 }
 
@@ -163,7 +155,7 @@ bool ClaimSwap(const std::string& path, const std::string& swap) {
     throw Error("link", swap, MissingFileReason(swap_host), swap_host);
   }
   if (result != -EXDEV && result != -EPERM && result != -EOPNOTSUPP && result != -EMLINK)
-    Check(result, "link", swap);
+    CheckHostResult(result, "link", swap);
   // No link across volumes (nor, in a shared folder, to another's file): a copy.
   TextFile source(path, real, O_RDONLY, 0);
   std::optional<TextFile> copy;

@@ -29,12 +29,6 @@ std::map<std::string, Held>& HeldLocks() {
   return held;
 }
 
-// The file itself at the end of its links, where it exists: links to one
-// file share its lock.
-std::string RealHostPath(const std::string& host_path) {
-  std::string real;
-  return CurrentHost().RealPath(host_path, &real) == 0 ? real : host_path;
-}
 
 }  // namespace
 
@@ -47,7 +41,8 @@ WriterLock::WriterLock(const std::string& path, const std::string& what,
                        const std::function<void()>& on_wait) {
   if (Trim(path).empty()) return;
   Host& host = CurrentHost();
-  std::string host_path = RealHostPath(ToHost(path));
+  // The file itself at the end of its links: links to one file share its lock.
+  std::string host_path = WithoutLinks(ToHost(path));
   std::string lock_path = LockFileOf(host_path);
   auto found = HeldLocks().find(lock_path);
   if (found != HeldLocks().end()) {

@@ -8,6 +8,7 @@
 
 #include "databank/Data.h"
 #include "databank/private/State.h"
+#include "interface/private/FileState.h"
 #include "logs/Logs.h"
 #include "platform/Error.h"
 #include "platform/FaultHost.h"
@@ -91,4 +92,15 @@ class StoreWorld : public World {
 
   platform::FaultHost host_;
   platform::ScopedHost installed_{host_};
+};
+
+// The same with the interface files started: their tempdir C:\Temp and
+// their log on.
+class QueueWorld : public StoreWorld {
+ protected:
+  void SetUp() override {
+    StoreWorld::SetUp();
+    File::State().tempdir = "C:\\Temp";
+    Logs::RotateCfpLog(false);
+  }
 };

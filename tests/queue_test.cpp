@@ -14,13 +14,8 @@
 
 using Messages = std::vector<std::string>;
 
-class QueueTest : public StoreWorld {
+class QueueTest : public QueueWorld {
  protected:
-  void SetUp() override {
-    StoreWorld::SetUp();
-    File::State().tempdir = "C:\\Temp";
-    Logs::RotateCfpLog(false);
-  }
   std::string Read(std::string path = "C:\\Queue\\orders.pof") { return File::ReadTopEntry(path); }
   void Write(const std::string& text, std::string path = "C:\\Queue\\orders.pof") {
     File::WriteEntry(path, text);

@@ -13,13 +13,8 @@
 // content or the new one, byte for byte, whatever single host operation
 // fails: the open, read, write, sync, link, rename, truncate, chmod, chown,
 // delete or the lock.
-class RewriteFaults : public StoreWorld {
+class RewriteFaults : public QueueWorld {
  protected:
-  void SetUp() override {
-    StoreWorld::SetUp();
-    File::State().tempdir = "C:\\Temp";
-    Logs::RotateCfpLog(false);
-  }
   platform::FakeClock clock_{{2003, 12, 31, 0, 0, 0, 86398.5f}};
   platform::ScopedClock installed_clock_{clock_};
 };

@@ -18,13 +18,8 @@ namespace fs = std::filesystem;
 // What a databank is stays as it was through a rewrite; the writers' lock;
 // the recovery of a databank whose rewrite stopped halfway; cache rows that
 // describe only what was read.
-class SharingTest : public StoreWorld {
+class SharingTest : public QueueWorld {
  protected:
-  void SetUp() override {
-    StoreWorld::SetUp();
-    File::State().tempdir = "C:\\Temp";
-    Logs::RotateCfpLog(false);
-  }
   mode_t ModeOf(const std::string& host_path) {
     struct stat info;
     EXPECT_EQ(::lstat(host_path.c_str(), &info), 0) << host_path;
