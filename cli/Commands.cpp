@@ -12,7 +12,9 @@
 #include "interface/File.h"
 #include "logs/Logs.h"
 #include "platform/Error.h"
+#include "platform/Files.h"
 #include "platform/Hooks.h"
+#include "platform/Memory.h"
 #include "platform/Text.h"
 #include "status/Status.h"
 
@@ -92,7 +94,7 @@ std::string ValueOrInput(const std::string& word, bool queue_text = false) {
 }
 
 // A text as a JSON string. Bytes that are not UTF-8 are taken as Latin-1.
-std::string JsonString(const std::string& text) {
+std::string JsonString(std::string_view text) {
   std::string json = "\"";
   for (size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
@@ -116,12 +118,28 @@ std::string JsonString(const std::string& text) {
 
 void ListEntries(const Words& a, std::ostream& out) {
   Flagged given = SplitFlags(a, 1);
-  std::vector<std::string> items;
-  Data::ListDataStorage(given.words[0], [&](const std::string& item) { items.push_back(item); });
-  std::stable_sort(items.begin(), items.end(), platform::CaseInsensitiveOrder());
+  // The items are kept end to end in one text and sorted as views of it, as
+  // a million short strings would each cost an allocation. Items that the
+  // order finds equal are equal byte for byte, so the sort need not be stable.
+  // Their room is taken from the file's length.
+  std::string text;
+  std::vector<std::pair<size_t, size_t>> spans;
+  if (auto stamp = platform::StampOf(Data::ResolveDatabank(given.words[0]))) {
+    text.reserve(static_cast<size_t>(stamp->length));
+    platform::PreferLargePages(text.data(), text.capacity());
+  }
+  Data::ListDataStorage(given.words[0], [&](const std::string& item) {
+    spans.emplace_back(text.size(), item.size());
+    text += item;
+  });
+  std::vector<std::string_view> items;
+  items.reserve(spans.size());
+  platform::PreferLargePages(items.data(), items.capacity() * sizeof(std::string_view));
+  for (auto [start, size] : spans) items.emplace_back(text.data() + start, size);
+  std::sort(items.begin(), items.end(), platform::CaseInsensitiveOrder());
   // An item is "key = value": the key holds no "=" and both are trimmed.
-  auto key_of = [](const std::string& item) { return item.substr(0, item.find(" = ")); };
-  auto value_of = [](const std::string& item) { return item.substr(item.find(" = ") + 3); };
+  auto key_of = [](std::string_view item) { return item.substr(0, item.find(" = ")); };
+  auto value_of = [](std::string_view item) { return item.substr(item.find(" = ") + 3); };
   if (given.Has("--json")) {
     out << "[";
     for (size_t i = 0; i < items.size(); ++i)
@@ -129,9 +147,9 @@ void ListEntries(const Words& a, std::ostream& out) {
           << ", \"value\": " << JsonString(value_of(items[i])) << "}";
     out << (items.empty() ? "]\n" : "\n]\n");
   } else if (given.Has("--null")) {
-    for (const std::string& item : items) out << key_of(item) << '\0' << value_of(item) << '\0';
+    for (std::string_view item : items) out << key_of(item) << '\0' << value_of(item) << '\0';
   } else {
-    for (const std::string& item : items) PrintValue(out, item);
+    for (std::string_view item : items) PrintValue(out, item);
   }
 }
 
@@ -407,7 +425,7 @@ const Command* FindCommand(const std::string& name) {
   return nullptr;
 }
 
-void PrintValue(std::ostream& out, const std::string& value) {
+void PrintValue(std::ostream& out, std::string_view value) {
   out.write(value.data(), static_cast<std::streamsize>(value.size()));
   out.put('\n');
 }

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -48,6 +49,6 @@ const std::vector<Command>& AllCommands();
 const Command* FindCommand(const std::string& name);
 
 // Prints `value` followed by one LF.
-void PrintValue(std::ostream& out, const std::string& value);
+void PrintValue(std::ostream& out, std::string_view value);
 
 }  // namespace cli

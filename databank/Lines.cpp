@@ -2,6 +2,7 @@
 
 #include "databank/private/State.h"
 #include "platform/Files.h"
+#include "platform/LogFile.h"
 #include "platform/Text.h"
 
 namespace Data {
@@ -107,7 +108,8 @@ Entry LineUnderStamp(const std::string& databank, const std::string& path,
     const LineRow* hit = state.caches.line.Find(
         *stamp, [&](const LineRow& row) { return row.name == databank && row.line == line_number; });
     if (hit != nullptr) {
-      LogIo("Database " + databank + " Query by linenumber [" + std::to_string(line_number) +
+      if (IoLogOn())
+        LogIo("Database " + databank + " Query by linenumber [" + std::to_string(line_number) +
             "] ==>> DeCached [" + hit->entry.key + " = " + hit->entry.value + "]");
       return hit->entry;
     }
@@ -143,8 +145,9 @@ Entry LineUnderStamp(const std::string& databank, const std::string& path,
   }
   if (!found) FillCount(databank, *stamp, index.count);
   if (!state.CachesOff) state.caches.line.Fill({databank, stamp, line_number, result});
-  LogIo("Database " + databank + " serial " + SerialText(serial) + " QueryByLineNumber [" +
-        std::to_string(line_number) + "] ==>> [" + result.key + "=" + result.value + "]");
+  if (IoLogOn())
+    LogIo("Database " + databank + " serial " + SerialText(serial) + " QueryByLineNumber [" +
+          std::to_string(line_number) + "] ==>> [" + result.key + "=" + result.value + "]");
   return result;
 }
 
@@ -185,18 +188,24 @@ void ListDataStorage(const std::string& databank, const std::function<void(const
   // rather than for every line, so that a listing costs a pass over the
   // file's text and not a look at the file per line. A file changed
   // meanwhile is noticed at the next look, and the lines from there on are
-  // the new file's.
+  // the new file's. The log lines are written in batches, for the same
+  // reason.
   constexpr long kLinesPerLook = 256;
   std::string path = LinePath(databank);
   if (path.empty()) return;
+  platform::LogBatch log_batch;
   std::optional<platform::Stamp> stamp;
+  std::string item;
   for (long n = 1;; ++n) {
     if (n % kLinesPerLook == 1) stamp = platform::StampOf(path);
     Entry entry = LineUnderStamp(databank, path, stamp, n);
-    if (!entry.key.empty()) add(entry.key + " = " + entry.value);
-    if (after_line && !after_line()) return;
-    if (entry.key.empty() && entry.value.empty()) return;
+    if (!entry.key.empty()) {
+      item.assign(entry.key).append(" = ").append(entry.value);
+      add(item);
+    }
+    if ((after_line && !after_line()) || (entry.key.empty() && entry.value.empty())) break;
   }
+  log_batch.Finish();
 }
 
 }  // namespace Data

@@ -10,8 +10,10 @@ StoreState& State() {
 }
 
 void LogIo(const std::string& message) {
-  if (Logs::LogSwitches().IoLogEnabled) Logs::WriteIoLog(message);
+  if (IoLogOn()) Logs::WriteIoLog(message);
 }
+
+bool IoLogOn() { return Logs::LogSwitches().IoLogEnabled; }
 
 std::string SerialText(int serial) { return serial == 0 ? "" : std::to_string(serial); }
 

@@ -12,6 +12,8 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Host.h"
+#include "platform/LogFile.h"
+#include "platform/Memory.h"
 #include "platform/Paths.h"
 
 namespace platform {
@@ -193,6 +195,7 @@ TextFile::TextFile(const std::string& path, const std::string& host_path, int fl
 }
 
 void TextFile::OpenHost(const std::string& host_path, int flags, unsigned mode) {
+  WriteGatheredLogFor(host_path);
   serial_ = TakeSerial(path_);
   int fd = CurrentHost().Open(host_path, flags, static_cast<mode_t>(mode));
   if (fd < 0) {
@@ -274,7 +277,10 @@ size_t TextFile::ReadInto(char* buffer, size_t size) {
 std::string TextFile::ReadRest() {
   // Sized for the file as it stands, and read straight into place.
   int64_t expected = std::max<int64_t>(Facts().st_size - offset_, 0);
-  std::string rest(static_cast<size_t>(expected) + 1, '\0');
+  std::string rest;
+  rest.reserve(static_cast<size_t>(expected) + 1);
+  PreferLargePages(rest.data(), rest.capacity());
+  rest.resize(static_cast<size_t>(expected) + 1);
   size_t used = 0;
   for (;;) {
     if (used == rest.size()) rest.resize(rest.size() * 2);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "platform/Error.h"
@@ -20,6 +21,7 @@ struct HeldLog {
 };
 
 constexpr size_t kMostHeld = 8;
+constexpr size_t kMostGathered = 32 << 10;
 
 std::map<std::string, HeldLog>& Held() {
   static std::map<std::string, HeldLog> held;
@@ -33,9 +35,7 @@ void Forget(const std::string& path) {
   Held().erase(found);
 }
 
-}  // namespace
-
-void AppendToLog(const std::string& path, const std::string& text) {
+void WriteToLog(const std::string& path, const std::string& text) {
   Host& host = CurrentHost();
   HostLook look = LookUp(path);
   auto found = Held().find(path);
@@ -64,6 +64,76 @@ void AppendToLog(const std::string& path, const std::string& text) {
   }
   if (Held().size() >= kMostHeld) Forget(Held().begin()->first);
   Held()[path] = {fd, info.st_dev, info.st_ino};
+}
+
+// The text gathered by the live batches: all of it for one log.
+struct Gathered {
+  int batches = 0;
+  std::string path;
+  std::string host_path;  // where the path pointed when gathering began
+  std::string text;
+};
+
+Gathered& Gathering() {
+  static Gathered gathered;
+  return gathered;
+}
+
+// Writes the gathered text, which is gone from memory whether or not the
+// write succeeds: a failing log loses those lines once, as it would line by
+// line, and the next ones try again.
+void WriteGathered() {
+  Gathered& gathered = Gathering();
+  if (gathered.text.empty()) return;
+  std::string text;
+  text.swap(gathered.text);
+  WriteToLog(gathered.path, text);
+}
+
+// For the ends that cannot report a failure: a batch ended by an exception,
+// and a program that exits inside a batch (from a listing's callback). The
+// latter is registered when text is first gathered, after everything that
+// writing it uses has been made, so it runs before that is destroyed.
+void WriteGatheredQuietly() {
+  try {
+    WriteGathered();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void AppendToLog(const std::string& path, const std::string& text) {
+  Gathered& gathered = Gathering();
+  if (!gathered.text.empty() && gathered.path != path) WriteGathered();
+  if (gathered.batches == 0) {
+    WriteToLog(path, text);
+    return;
+  }
+  if (gathered.text.empty()) {
+    gathered.path = path;
+    gathered.host_path = LookUp(path).path;
+    Held();
+    static const bool registered = std::atexit(WriteGatheredQuietly) == 0;
+    (void)registered;
+  }
+  gathered.text += text;
+  if (gathered.text.size() >= kMostGathered) WriteGathered();
+}
+
+LogBatch::LogBatch() { ++Gathering().batches; }
+
+LogBatch::~LogBatch() {
+  if (--Gathering().batches == 0) WriteGatheredQuietly();
+}
+
+void LogBatch::Finish() {
+  if (Gathering().batches == 1) WriteGathered();
+}
+
+void WriteGatheredLogFor(const std::string& host_path) {
+  const Gathered& gathered = Gathering();
+  if (!gathered.text.empty() && gathered.host_path == host_path) WriteGathered();
 }
 
 }  // namespace platform

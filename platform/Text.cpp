@@ -1,9 +1,11 @@
 #include "platform/Text.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -12,6 +14,21 @@ namespace {
 
 char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The eight bytes at `p` as one word, with the ASCII capitals among them made
+// small as LowerChar makes them, all eight at once: a byte's low seven bits
+// plus 0x80 - 'A' reach its high bit from 'A' on, plus 0x80 - 'Z' - 1 past
+// 'Z', and neither sum carries into the next byte.
+uint64_t LowerWord(const char* p) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  uint64_t seven = word & ~kHigh;
+  uint64_t from_a = seven + kOnes * (0x80 - 'A');
+  uint64_t past_z = seven + kOnes * (0x80 - 'Z' - 1);
+  uint64_t capitals = from_a & ~past_z & ~word & kHigh;
+  return word | (capitals >> 2);
+}
 
 }  // namespace
 
@@ -55,7 +72,18 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 
 bool CaseInsensitiveLess(std::string_view a, std::string_view b) {
   size_t common = std::min(a.size(), b.size());
-  for (size_t i = 0; i < common; ++i) {
+  size_t i = 0;
+  // Sorting compares texts that mostly share a long beginning: eight bytes
+  // a step up to the first that differ once folded.
+  for (; i + 8 <= common; i += 8) {
+    uint64_t la = LowerWord(a.data() + i);
+    uint64_t lb = LowerWord(b.data() + i);
+    if (la == lb) continue;
+    if constexpr (std::endian::native == std::endian::big) return la < lb;
+    int shift = __builtin_ctzll(la ^ lb) & ~7;
+    return static_cast<unsigned char>(la >> shift) < static_cast<unsigned char>(lb >> shift);
+  }
+  for (; i < common; ++i) {
     auto la = static_cast<unsigned char>(LowerChar(a[i]));
     auto lb = static_cast<unsigned char>(LowerChar(b[i]));
     if (la != lb) return la < lb;

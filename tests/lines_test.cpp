@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <stdexcept>
+
 #include "logs/Logs.h"
 #include "tests/StoreWorld.h"
 
@@ -104,4 +107,68 @@ TEST_F(LinesTest, ListingReadsTheFileAboutOnce) {
   // bytes read stay within a few times the file, far from the n²/2 lines
   // (about 1000 times the file here) of reading from the start each time.
   EXPECT_LT(host_.BytesRead(), 30 * static_cast<int64_t>(content.size()));
+}
+
+// A listing writes its log lines in batches. They still reach the log in
+// the order of the calls, each exactly once: around another line logged by
+// the listing's caller, when the log is read back midway (the explorer may
+// show it), and when another program rotates the log meanwhile.
+TEST_F(LinesTest, ListingLogsEveryLineOnceAndInOrderThoughInBatches) {
+  const std::string log = "C:\\Prog\\Database_IO.log";
+  const int kLines = 3000;  // log lines of several batches
+  std::string content;
+  for (int i = 1; i <= kLines; ++i) content += "Key" + std::to_string(i) + " = v\r\n";
+  WriteFile("C:\\db", content);
+  Messages seen_midway;
+  long item = 0;
+  Data::ListDataStorage("C:\\db", [&](const std::string&) {
+    ++item;
+    if (item == 1000) Logs::WriteIoLog("caller's line");
+    if (item == 1500) {
+      platform::TextFile file(log, platform::TextFile::Mode::kRead);
+      for (std::string line; file.ReadLine(line);) seen_midway.push_back(line.substr(line.find("| ") + 2));
+    }
+    if (item == 2000) std::rename(Host(log).c_str(), (Host(log) + ".x").c_str());
+  });
+  Messages expected;
+  for (int i = 1; i <= kLines; ++i) {
+    std::string n = std::to_string(i);
+    expected.push_back("Database C:\\db serial 1 QueryByLineNumber [" + n + "] ==>> [Key" + n + "=v]");
+    if (i == 1000) expected.push_back("caller's line");
+  }
+  expected.push_back("Database C:\\db serial 1 QueryByLineNumber [3001] ==>> [=]");
+  ASSERT_EQ(seen_midway.size(), 1501u);
+  EXPECT_TRUE(std::equal(seen_midway.begin(), seen_midway.end(), expected.begin()));
+  Messages written = LogMessages(log + ".x"), after = LogMessages(log);
+  // Lines gathered before the rotation may go to the new log, where the path
+  // pointed when they were written; none is lost or doubled.
+  EXPECT_GE(written.size(), 1501u);
+  EXPECT_FALSE(after.empty());
+  written.insert(written.end(), after.begin(), after.end());
+  EXPECT_EQ(written, expected);
+}
+
+TEST_F(LinesTest, ListingLinesGatheredForTheLogAreWrittenWhenTheCallerThrows) {
+  WriteFile("C:\\db", "a=1\r\nb=2\r\nc=3\r\n");
+  EXPECT_THROW(Data::ListDataStorage("C:\\db",
+                                     [&](const std::string& item) {
+                                       if (item == "b = 2") throw std::runtime_error("caller gives up");
+                                     }),
+               std::runtime_error);
+  EXPECT_EQ(LogMessages(), (Messages{"Database C:\\db serial 1 QueryByLineNumber [1] ==>> [a=1]",
+                                     "Database C:\\db serial 1 QueryByLineNumber [2] ==>> [b=2]"}));
+}
+
+TEST_F(LinesTest, ListingReportsALogThatCannotBeWritten) {
+  WriteFile("C:\\db", "a=1\r\nb=2\r\n");
+  Data::QueryByLineNumber("C:\\db", 1);  // the log is open now
+  host_.FailFrom(platform::FaultHost::kWrite, 1, ENOSPC, "Database_IO.log");
+  std::vector<std::string> listed;
+  try {
+    Data::ListDataStorage("C:\\db", [&](const std::string& item) { listed.push_back(item); });
+    ADD_FAILURE() << "the listing did not report the failing log";
+  } catch (const platform::Error& error) {
+    EXPECT_NE(std::string(error.what()).find("Database_IO.log"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{"a = 1", "b = 2"}));
 }

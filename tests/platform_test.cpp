@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <random>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -57,6 +55,34 @@ TEST(Text, CaseInsensitiveOrderFoldsAsciiAndBreaksTiesByBytes) {
   std::vector<std::string> words = {"b", "B", "a", "A_", "a_", "Ab", "[", "é"};
   std::sort(words.begin(), words.end(), platform::CaseInsensitiveOrder());
   EXPECT_EQ(words, (std::vector<std::string>{"[", "a", "A_", "a_", "Ab", "B", "b", "é"}));
+}
+
+// The order folds eight bytes a step; a byte at a time is the reference.
+// The alphabet holds the bytes at the edges of the capitals and of the small
+// letters, and the same with the high bit set, which must not fold.
+TEST(Text, CaseInsensitiveOrderAgreesWithFoldingByteByByte) {
+  auto reference = [](const std::string& a, const std::string& b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+      auto la = static_cast<unsigned char>(lower(a[i])), lb = static_cast<unsigned char>(lower(b[i]));
+      if (la != lb) return la < lb;
+    }
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  };
+  using namespace std::string_literals;
+  const std::string alphabet = "@AZ[`az{\xC0\xC1\xDA\xDB\xE1\xFA\x00\x7F"s;
+  std::mt19937 random(7);
+  auto text = [&] {
+    // Mostly a shared beginning, so that the texts differ deep in a word.
+    std::string t = std::string(random() % 20, 'k');
+    for (size_t n = random() % 6; n > 0; --n) t += alphabet[random() % alphabet.size()];
+    return t;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::string a = text(), b = text();
+    ASSERT_EQ(platform::CaseInsensitiveLess(a, b), reference(a, b)) << testing::PrintToString(a) << " "
+                                                                    << testing::PrintToString(b);
+  }
 }
 
 TEST(Text, TrimRemovesSpacesOnly) {

@@ -99,6 +99,9 @@ StoreState& State();
 
 // Writes `message` to Database_IO.log while the store's log is on.
 void LogIo(const std::string& message);
+// Whether the store's log is on: loops that log a line a step build the
+// line only then.
+bool IoLogOn();
 
 // A file serial as log lines show it: empty where no file was opened (0).
 std::string SerialText(int serial);
