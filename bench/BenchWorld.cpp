@@ -82,6 +82,7 @@ void BenchWorld::Append(const std::string& name, const std::string& text) const 
 }
 
 std::string BenchWorld::LargeDatabank(long bytes) {
+  Shared();  // its drive D: is the large folder
   std::string name = "large" + std::to_string(bytes >> 20) + "M";
   std::string path = std::string(kLargeFolder) + "/" + name;
   if (!std::filesystem::exists(path)) {

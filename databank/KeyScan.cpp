@@ -4,6 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/Text.h"
 
 namespace Data {
@@ -24,10 +28,63 @@ bool KeyMatches(const char* begin, const char* end, const std::string& wanted) {
   return true;
 }
 
+// The bytes that a line of the key can begin with: a blank, or the key's
+// first letter in either case ("=" for the empty key).
+struct FirstBytes {
+  char upper, lower;
+  explicit FirstBytes(const std::string& wanted) {
+    upper = wanted.empty() ? '=' : wanted[0];
+    lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper - 'A' + 'a') : upper;
+  }
+  bool Admit(char c) const { return c == ' ' || c == upper || c == lower; }
+};
+
+// From the line that begins at `line`, the first line that `first` admits,
+// or, near the end of the block, a line from which the caller goes on line
+// by line; never beyond a line that `first` admits. Sixteen bytes a step:
+// the line ends among them (CR), and whether the byte after each (or the
+// byte after its LF) is admitted. Most lines are passed over so, without
+// looking at them one by one.
+const char* SkipLines(const char* line, const char* end, const FirstBytes& first) {
+#ifdef __SSE2__
+  if (first.Admit(*line)) return line;
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), blank = _mm_set1_epi8(' ');
+  const __m128i upper = _mm_set1_epi8(first.upper), lower = _mm_set1_epi8(first.lower);
+  auto admitted = [&](__m128i bytes) {
+    return _mm_or_si128(_mm_cmpeq_epi8(bytes, blank),
+                        _mm_or_si128(_mm_cmpeq_epi8(bytes, upper), _mm_cmpeq_epi8(bytes, lower)));
+  };
+  const char* resume = line;
+  // Each step reads two bytes past its sixteen: the line start after a CR LF.
+  for (const char* p = line; end - p >= 18; p += 16) {
+    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    __m128i after_lf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+    __m128i ends = _mm_cmpeq_epi8(here, cr);
+    __m128i next_is_lf = _mm_cmpeq_epi8(next, lf);
+    __m128i starts_admitted = _mm_or_si128(_mm_andnot_si128(next_is_lf, admitted(next)),
+                                           _mm_and_si128(next_is_lf, admitted(after_lf)));
+    auto end_bits = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (end_bits == 0) continue;
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ends, starts_admitted)));
+    // The first admitted line, or else the last line begun in these bytes.
+    const char* line_end = p + (hits != 0 ? __builtin_ctz(hits) : 31 - __builtin_clz(end_bits));
+    resume = line_end + (line_end[1] == '\n' ? 2 : 1);
+    if (hits != 0) return resume;
+  }
+  return resume;
+#else
+  (void)end;
+  (void)first;
+  return line;
+#endif
+}
+
 }  // namespace
 
 std::optional<KeyLine> FindKeyLine(platform::TextFile& file, const std::string& key) {
   std::string wanted = platform::Upper(platform::Trim(key));
+  FirstBytes first(wanted);
   std::optional<KeyLine> found;
   auto take_line = [&](const char* begin, const char* end, int64_t offset) {
     const char* equals = static_cast<const char*>(std::memchr(begin, '=', static_cast<size_t>(end - begin)));
@@ -52,15 +109,19 @@ std::optional<KeyLine> FindKeyLine(platform::TextFile& file, const std::string& 
     if (skip_line_feed && *position == '\n') ++position;
     skip_line_feed = false;
     while (position < end) {
+      if (carried.empty()) {
+        position = SkipLines(position, end, first);
+        if (position == end) break;
+      }
       const char* cr = static_cast<const char*>(std::memchr(position, '\r', static_cast<size_t>(end - position)));
       if (cr == nullptr) {
         if (carried.empty()) carried_offset = block_offset + (position - start);
         carried.append(position, end);
         break;
       }
-      bool matched;
+      bool matched = false;
       if (carried.empty()) {
-        matched = take_line(position, cr, block_offset + (position - start));
+        if (first.Admit(*position)) matched = take_line(position, cr, block_offset + (position - start));
       } else {
         carried.append(position, cr);
         matched = take_line(carried.data(), carried.data() + carried.size(), carried_offset);

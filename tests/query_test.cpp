@@ -72,6 +72,45 @@ TEST_F(QueryTest, WriteCacheRowOfAnotherLetterCaseDoesNotAnswer) {
   EXPECT_EQ(LogMessages().back(), "Database C:\\db serial 1 Query [Colour] ==>> [blue]");
 }
 
+// The scan passes over lines that cannot hold the key by their first byte,
+// sixteen bytes a step. Texts of few bytes (line ends of every kind, blanks,
+// "=", letters in both cases) put every pattern at every place of a step
+// and of a block: the answer is always what a line-by-line read gives.
+TEST_F(QueryTest, TheScanPassingOverLinesMissesNoLineOfTheKey) {
+  std::mt19937 random(5);
+  const std::string alphabet = "\r\n =aAbB";
+  // "  " is the empty key once trimmed (an empty key is not looked for).
+  const std::vector<std::string> keys = {"a", "A", "ab", "b", " B ", "  ", "\na", "aa", "="};
+  Data::State().CachesOff = true;
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    size_t size = round < 200 ? random() % 60 : 4000 + random() % 9000;
+    while (text.size() < size) {
+      // Mostly short lines of one key, sometimes noise.
+      if (random() % 4 == 0) {
+        text += alphabet[random() % alphabet.size()];
+      } else {
+        text += std::string(random() % 3, ' ') + keys[random() % keys.size()] + "=" +
+                std::to_string(text.size()) + (random() % 5 == 0 ? "\r" : "\r\n");
+      }
+    }
+    WriteFile("C:\\db", text);
+    for (const std::string& key : keys) {
+      std::string wanted = platform::Upper(platform::Trim(key));
+      std::string expected;
+      platform::TextLines lines(text);
+      for (std::string line; lines.ReadLine(line);) {
+        if (line.find('=') != std::string::npos && platform::Upper(Data::KeyOfLine(line)) == wanted) {
+          expected = Data::ValueOfLine(line);
+          break;
+        }
+      }
+      ASSERT_EQ(Data::Query("C:\\db", key), expected) << testing::PrintToString(key) << " in "
+                                                      << testing::PrintToString(text);
+    }
+  }
+}
+
 TEST_F(QueryTest, TheBlockScanOfQueryAndSetFindsWhatALineByLineReadFinds) {
   // Lines of every ending and length, with line ends cut by the ends of the
   // scan's blocks (4 KiB at first, growing): the answer for every key is the
