@@ -72,6 +72,18 @@ TEST_F(QueryTest, WriteCacheRowOfAnotherLetterCaseDoesNotAnswer) {
   EXPECT_EQ(LogMessages().back(), "Database C:\\db serial 1 Query [Colour] ==>> [blue]");
 }
 
+// The value of the first line of `text` whose key is `key`, found by reading
+// line by line: what the block scan must find.
+std::string ValueReadLineByLine(const std::string& text, const std::string& key) {
+  std::string wanted = platform::Upper(platform::Trim(key));
+  platform::TextLines lines(text);
+  for (std::string line; lines.ReadLine(line);) {
+    if (line.find('=') != std::string::npos && platform::Upper(Data::KeyOfLine(line)) == wanted)
+      return Data::ValueOfLine(line);
+  }
+  return "";
+}
+
 // The scan passes over lines that cannot hold the key by their first byte,
 // sixteen bytes a step. Texts of few bytes (line ends of every kind, blanks,
 // "=", letters in both cases) put every pattern at every place of a step
@@ -96,17 +108,8 @@ TEST_F(QueryTest, TheScanPassingOverLinesMissesNoLineOfTheKey) {
     }
     WriteFile("C:\\db", text);
     for (const std::string& key : keys) {
-      std::string wanted = platform::Upper(platform::Trim(key));
-      std::string expected;
-      platform::TextLines lines(text);
-      for (std::string line; lines.ReadLine(line);) {
-        if (line.find('=') != std::string::npos && platform::Upper(Data::KeyOfLine(line)) == wanted) {
-          expected = Data::ValueOfLine(line);
-          break;
-        }
-      }
-      ASSERT_EQ(Data::Query("C:\\db", key), expected) << testing::PrintToString(key) << " in "
-                                                      << testing::PrintToString(text);
+      ASSERT_EQ(Data::Query("C:\\db", key), ValueReadLineByLine(text, key))
+          << testing::PrintToString(key) << " in " << testing::PrintToString(text);
     }
   }
 }
@@ -130,16 +133,7 @@ TEST_F(QueryTest, TheBlockScanOfQueryAndSetFindsWhatALineByLineReadFinds) {
   WriteFile("C:\\db", text);
   Data::State().CachesOff = true;
   for (size_t i = 0; i < keys.size(); i += 97) {
-    std::string wanted = platform::Upper(platform::Trim(keys[i]));
-    std::string expected;
-    platform::TextLines lines(text);
-    for (std::string line; lines.ReadLine(line);) {
-      if (line.find('=') != std::string::npos && platform::Upper(Data::KeyOfLine(line)) == wanted) {
-        expected = Data::ValueOfLine(line);
-        break;
-      }
-    }
-    ASSERT_EQ(Data::Query("C:\\db", keys[i]), expected) << keys[i];
+    ASSERT_EQ(Data::Query("C:\\db", keys[i]), ValueReadLineByLine(text, keys[i])) << keys[i];
   }
   EXPECT_EQ(Data::Query("C:\\db", "absent"), "");
 
