@@ -130,8 +130,11 @@ void RewriteWithEntry(const std::string& databank, const std::string& path, cons
   platform::RewriteSerials serials = RewriteDatabank(
       databank, path,
       [&](const std::string& line) {
-        std::string trimmed = Trim(line);
-        if (line.find('=') != std::string::npos && platform::EqualsIgnoringCase(KeyOfLine(line), wanted))
+        // Views, not copies: this runs for every line of the databank.
+        std::string_view trimmed = platform::TrimmedView(line);
+        size_t equals = line.find('=');
+        if (equals != std::string::npos &&
+            platform::EqualsIgnoringCase(platform::TrimmedView(std::string_view(line).substr(0, equals)), wanted))
           return false;
         return !trimmed.empty() && trimmed.front() != '=' && trimmed.back() != '=';
       },

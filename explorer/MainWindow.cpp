@@ -31,7 +31,8 @@ constexpr qint64 kEventIntervalMs = 15;
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(this)) {
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), area_(new QMdiArea(this)), event_interval_ms_(kEventIntervalMs) {
   setObjectName("MainBox");
   setWindowTitle("NUVIK Vesk");
   resize(628, 458);
@@ -150,7 +151,7 @@ void MainWindow::MenusChanged() {
 }
 
 void MainWindow::ProcessPendingEvents() {
-  if (since_events_.elapsed() < kEventIntervalMs) return;
+  if (since_events_.elapsed() < event_interval_ms_) return;
   QApplication::processEvents();
   since_events_.restart();
 }

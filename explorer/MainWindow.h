@@ -37,6 +37,9 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   void SetMainCaption(const std::string& caption) override;
   void MenusChanged() override;
   void ProcessPendingEvents() override;
+  // How often, at most, pending events run during long listings and waits:
+  // every 15 ms by default; 0 lets them run at every step.
+  void SetEventInterval(qint64 milliseconds) { event_interval_ms_ = milliseconds; }
   void ShowMessage(const std::string& title, const std::string& text) override;
   bool AskText(const std::string& title, const std::string& label, std::string& text) override;
   bool AskEntry(const std::string& title, std::string& key, std::string& value) override;
@@ -60,4 +63,5 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   std::map<MainBox::LoadAs, QAction*> load_as_;
   FatalHandler fatal_;
   QElapsedTimer since_events_;
+  qint64 event_interval_ms_;
 };

@@ -119,15 +119,20 @@ RewriteSerials Rewrite(const std::string& path, const std::function<bool(const s
   if (order == OpenOrder::kNewFileFirst) old_content.emplace(path, real, O_RDONLY, 0);
   RewriteSerials serials{replacement.serial(), old_content->serial()};
   std::string line;
-  while (old_content->ReadLine(line))
-    if (keep(line)) replacement.Write(line + "\r\n");
+  auto copy_kept_lines = [&] {
+    while (old_content->ReadLine(line)) {
+      if (!keep(line)) continue;
+      replacement.Write(line);
+      replacement.Write("\r\n");
+    }
+  };
+  copy_kept_lines();
   replacement.Write(tail);
   replacement.Sync();
   // The sync takes a while: what another program appended meanwhile (one
   // that appends without taking the lock) goes along.
   old_content->ReadOn();
-  while (old_content->ReadLine(line))
-    if (keep(line)) replacement.Write(line + "\r\n");
+  copy_kept_lines();
   old_content->Close();
   replacement.Commit();
   return serials;

@@ -9,6 +9,8 @@
 namespace platform {
 
 std::string Trim(std::string_view text);
+// The same, as a view of `text`: for loops over many lines.
+std::string_view TrimmedView(std::string_view text);
 std::string Upper(std::string_view text);
 std::string Lower(std::string_view text);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);

@@ -456,6 +456,7 @@ class ExplorerTest : public QObject {
 
   void aSecondOpeningDuringAListingFillsItsOwnWindow() {
     BigDatabank("C:\\Data\\big", 3000);
+    window_->SetEventInterval(0);  // events between the lines of the listing
     bool opened = false;
     QTimer::singleShot(0, [&] {
       opened = true;
@@ -474,6 +475,7 @@ class ExplorerTest : public QObject {
 
   void aListingWhoseFileVanishesKeepsWhatItListed() {
     BigDatabank("C:\\Data\\big", 3000);
+    window_->SetEventInterval(0);  // events between the lines of the listing
     // Once some lines are listed, another program deletes the file.
     QTimer vanish;
     vanish.setInterval(0);
@@ -532,6 +534,7 @@ class ExplorerTest : public QObject {
   void aWindowThatEndsItsListingLeavesTheChosenWindowActive() {
     BrowserWindow* other = Opened("C:\\Data\\other");
     BigDatabank("C:\\Data\\big", 3000);
+    window_->SetEventInterval(0);  // events between the lines of the listing
     QTimer::singleShot(0, [&] { window_->area()->setActiveSubWindow(other); });
     MainBox::pNewWindow("", "C:\\Data\\big");
     QCOMPARE(Browsers().back()->windowTitle(), QString("C:\\Data\\big | DSP"));
@@ -571,6 +574,7 @@ class ExplorerTest : public QObject {
   void aListingThatStopsEarlySaysWhy() {
     // The file that vanishes midway: aListingWhoseFileVanishesKeepsWhatItListed.
     BigDatabank("C:\\Data\\big", 3000);
+    window_->SetEventInterval(0);  // events between the lines of the listing
     {
       platform::FaultHost faults;
       platform::ScopedHost installed(faults);
@@ -610,6 +614,7 @@ class ExplorerTest : public QObject {
     QCOMPARE(target->text(), QString("Advanced acts on C:\\Data\\other"));
 
     BigDatabank("C:\\Data\\big", 3000);
+    window_->SetEventInterval(0);  // events between the lines of the listing
     int most = 0, seen_maximum = 0;
     QTimer watch;
     watch.setInterval(0);
@@ -619,14 +624,16 @@ class ExplorerTest : public QObject {
       auto* bar = static_cast<BrowserWindow*>(listing->view)->findChild<QProgressBar*>();
       if (!bar->isHidden()) {
         most = std::max(most, bar->value());
-        seen_maximum = bar->maximum();
+        // The range first shown is the surveyed line count (the last step,
+        // which finds the end, may stretch it by one).
+        if (seen_maximum == 0) seen_maximum = bar->maximum();
       }
     });
     watch.start();
     BrowserWindow* big = Opened("C:\\Data\\big");
     watch.stop();
     QCOMPARE(seen_maximum, 3000);
-    QVERIFY(most > 0 && most <= 3000);
+    QVERIFY(most > 0 && most <= 3001);  // the end's step counts too
     QVERIFY(big->findChild<QProgressBar*>()->isHidden());
     QCOMPARE(big->CountText(), QString("3000 entries"));
   }
