@@ -57,15 +57,14 @@ const char* SkipLines(const char* line, const char* end, const FirstBytes& first
   const char* resume = line;
   // Each step reads two bytes past its sixteen: the line start after a CR LF.
   for (const char* p = line; end - p >= 18; p += 16) {
-    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i ends = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), cr);
+    auto end_bits = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (end_bits == 0) continue;
     __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
     __m128i after_lf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
-    __m128i ends = _mm_cmpeq_epi8(here, cr);
     __m128i next_is_lf = _mm_cmpeq_epi8(next, lf);
     __m128i starts_admitted = _mm_or_si128(_mm_andnot_si128(next_is_lf, admitted(next)),
                                            _mm_and_si128(next_is_lf, admitted(after_lf)));
-    auto end_bits = static_cast<unsigned>(_mm_movemask_epi8(ends));
-    if (end_bits == 0) continue;
     auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ends, starts_admitted)));
     // The first admitted line, or else the last line begun in these bytes.
     const char* line_end = p + (hits != 0 ? __builtin_ctz(hits) : 31 - __builtin_clz(end_bits));
