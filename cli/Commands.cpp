@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <optional>
 
 #include "databank/Data.h"
 #include "databank/Health.h"
@@ -124,7 +125,11 @@ void ListEntries(const Words& a, std::ostream& out) {
   // Their room is taken from the file's length.
   std::string text;
   std::vector<std::pair<size_t, size_t>> spans;
-  if (auto stamp = platform::StampOf(Data::ResolveDatabank(given.words[0]))) {
+  // (A name that resolves to no path or to a folder lists nothing: no look.)
+  std::string path = Data::ResolveDatabank(given.words[0]);
+  std::optional<platform::Stamp> stamp;
+  if (!path.empty() && path.back() != '\\') stamp = platform::StampOf(path);
+  if (stamp) {
     text.reserve(static_cast<size_t>(stamp->length));
     platform::PreferLargePages(text.data(), text.capacity());
   }

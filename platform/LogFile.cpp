@@ -3,7 +3,9 @@
 #include <fcntl.h>
 
 #include <cstdlib>
+#include <exception>
 #include <map>
+#include <utility>
 
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -69,9 +71,14 @@ void WriteToLog(const std::string& path, const std::string& text) {
 // The text gathered by the live batches: all of it for one log.
 struct Gathered {
   int batches = 0;
+  bool wrote_first = false;  // the batch's first line went straight to its log
   std::string path;
   std::string host_path;  // where the path pointed when gathering began
   std::string text;
+  // The first failure to write gathered text that came up in a call that
+  // the text was not its own (a line for another log, an open): the batch
+  // reports it, not that call.
+  std::exception_ptr failure;
 };
 
 Gathered& Gathering() {
@@ -90,6 +97,16 @@ void WriteGathered() {
   WriteToLog(gathered.path, text);
 }
 
+// The same for a call about something else, keeping a failure for the batch.
+void WriteGatheredForTheBatch() {
+  try {
+    WriteGathered();
+  } catch (const Error&) {
+    Gathered& gathered = Gathering();
+    if (!gathered.failure) gathered.failure = std::current_exception();
+  }
+}
+
 // For the ends that cannot report a failure: a batch ended by an exception,
 // and a program that exits inside a batch (from a listing's callback). The
 // latter is registered when text is first gathered, after everything that
@@ -105,8 +122,11 @@ void WriteGatheredQuietly() {
 
 void AppendToLog(const std::string& path, const std::string& text) {
   Gathered& gathered = Gathering();
-  if (!gathered.text.empty() && gathered.path != path) WriteGathered();
-  if (gathered.batches == 0) {
+  if (!gathered.text.empty() && gathered.path != path) WriteGatheredForTheBatch();
+  // Outside a batch every line is written at once; so is a batch's first,
+  // which makes the log and finds out at once whether it can be written.
+  if (gathered.batches == 0 || !gathered.wrote_first) {
+    gathered.wrote_first = gathered.batches > 0;
     WriteToLog(path, text);
     return;
   }
@@ -121,19 +141,28 @@ void AppendToLog(const std::string& path, const std::string& text) {
   if (gathered.text.size() >= kMostGathered) WriteGathered();
 }
 
-LogBatch::LogBatch() { ++Gathering().batches; }
+LogBatch::LogBatch() {
+  Gathered& gathered = Gathering();
+  if (gathered.batches++ == 0) {
+    gathered.wrote_first = false;
+    gathered.failure = nullptr;
+  }
+}
 
 LogBatch::~LogBatch() {
   if (--Gathering().batches == 0) WriteGatheredQuietly();
 }
 
 void LogBatch::Finish() {
-  if (Gathering().batches == 1) WriteGathered();
+  Gathered& gathered = Gathering();
+  if (gathered.batches != 1) return;
+  WriteGathered();
+  if (std::exception_ptr failure = std::exchange(gathered.failure, nullptr)) std::rethrow_exception(failure);
 }
 
 void WriteGatheredLogFor(const std::string& host_path) {
   const Gathered& gathered = Gathering();
-  if (!gathered.text.empty() && gathered.host_path == host_path) WriteGathered();
+  if (!gathered.text.empty() && gathered.host_path == host_path) WriteGatheredForTheBatch();
 }
 
 }  // namespace platform

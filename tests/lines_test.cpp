@@ -159,16 +159,38 @@ TEST_F(LinesTest, ListingLinesGatheredForTheLogAreWrittenWhenTheCallerThrows) {
                                      "Database C:\\db serial 1 QueryByLineNumber [2] ==>> [b=2]"}));
 }
 
+// A log that cannot be written stops the listing at its first line, as it
+// did line by line. One that fails later, found out while a line for
+// another log is written, is the listing's failure, reported at its end:
+// the other log's line is written and its call goes through.
 TEST_F(LinesTest, ListingReportsALogThatCannotBeWritten) {
-  WriteFile("C:\\db", "a=1\r\nb=2\r\n");
-  Data::QueryByLineNumber("C:\\db", 1);  // the log is open now
-  host_.FailFrom(platform::FaultHost::kWrite, 1, ENOSPC, "Database_IO.log");
+  WriteFile("C:\\db", "a=1\r\nb=2\r\nc=3\r\n");
+  auto failing_log = [&](const platform::Error& error) {
+    return std::string(error.what()).find("Database_IO.log") != std::string::npos;
+  };
   std::vector<std::string> listed;
+  host_.FailFrom(platform::FaultHost::kWrite, 1, ENOSPC, "Database_IO.log");
   try {
     Data::ListDataStorage("C:\\db", [&](const std::string& item) { listed.push_back(item); });
     ADD_FAILURE() << "the listing did not report the failing log";
   } catch (const platform::Error& error) {
-    EXPECT_NE(std::string(error.what()).find("Database_IO.log"), std::string::npos) << error.what();
+    EXPECT_TRUE(failing_log(error)) << error.what();
   }
-  EXPECT_EQ(listed, (std::vector<std::string>{"a = 1", "b = 2"}));
+  EXPECT_TRUE(listed.empty());
+
+  host_.Heal();
+  Data::ClearCaches();
+  try {
+    Data::ListDataStorage("C:\\db", [&](const std::string& item) {
+      listed.push_back(item);
+      if (item != "b = 2") return;
+      host_.FailFrom(platform::FaultHost::kWrite, 1, ENOSPC, "Database_IO.log");
+      Logs::WriteLog("C:\\Prog\\Other.log", "another module's line");
+    });
+    ADD_FAILURE() << "the listing did not report the failing log";
+  } catch (const platform::Error& error) {
+    EXPECT_TRUE(failing_log(error)) << error.what();
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{"a = 1", "b = 2", "c = 3"}));
+  EXPECT_EQ(LogMessages("C:\\Prog\\Other.log"), Messages{"another module's line"});
 }
