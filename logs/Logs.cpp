@@ -1,5 +1,7 @@
 #include "logs/Logs.h"
 
+#include <optional>
+
 #include "interface/File.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
@@ -30,8 +32,18 @@ Switches& LogSwitches() {
 }
 
 std::string LogLine(const platform::Moment& moment, const std::string& message) {
-  return platform::DateTimeText(moment, platform::FractionText(moment.seconds_since_midnight)) + "| " +
-         message;
+  // Lines come many a second (a listing logs one a line), and the clock's
+  // counter moves in steps of a millisecond and more: most lines share the
+  // time text of the line before, which is kept.
+  static std::optional<platform::Moment> last;
+  static std::string time_text;
+  if (moment != last) {
+    time_text = platform::DateTimeText(moment, platform::FractionText(moment.seconds_since_midnight));
+    last = moment;
+  }
+  std::string line;
+  line.reserve(time_text.size() + 2 + message.size());
+  return line.append(time_text).append("| ").append(message);
 }
 
 void WriteIoLog(const std::string& message) {

@@ -12,6 +12,8 @@ struct Moment {
   // Seconds since local midnight in single precision, as the family's
   // time-of-day counter holds them; log-line fractions derive from it.
   float seconds_since_midnight = 0;
+
+  bool operator==(const Moment&) const = default;
 };
 
 class Clock {

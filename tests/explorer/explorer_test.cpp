@@ -361,6 +361,7 @@ class ExplorerTest : public QObject {
     MainBox::pNewWindow("", "C:\\Data\\other");
     BrowserWindow* other = Browsers().back();
     BigDatabank("C:\\Data\\big", 4000);
+    window_->SetEventInterval(0);  // events between the lines of the listing
     std::vector<std::string> seen;
     QTimer::singleShot(0, [&] {
       window_->area()->setActiveSubWindow(other);
