@@ -66,16 +66,21 @@ std::vector<std::string> ParseArguments(const Command& command, std::vector<std:
     words.erase(found);
   }
   if (!words.empty() && words.front() == "--") words.erase(words.begin());
+  // A repeated last argument takes every word from its place on, as the
+  // words stand: the parser would read "[a,b]" as the two words a and b, and
+  // "[]" as none, so it sees only the words before that place.
+  bool takes_rest = !command.arguments.empty() && command.arguments.back().repeated;
+  size_t fixed = command.arguments.size() - (takes_rest ? 1 : 0);
+  size_t head_size = takes_rest ? std::min(fixed, words.size()) : words.size();
+  std::vector<std::string> head(words.begin(), words.begin() + static_cast<long>(head_size));
+  std::vector<std::string> repeated(words.begin() + static_cast<long>(head_size), words.end());
   CLI::App parser{command.summary, command.name};
   parser.set_help_flag();
-  std::vector<std::string> values(command.arguments.size());
-  std::vector<std::string> repeated;
+  std::vector<std::string> values(fixed);
   std::optional<Rejection> bad_number;
-  for (size_t i = 0; i < command.arguments.size(); ++i) {
+  for (size_t i = 0; i < fixed; ++i) {
     const Command::Argument& argument = command.arguments[i];
-    if (argument.repeated) {
-      parser.add_option(argument.name, repeated)->required();
-    } else if (argument.number) {
+    if (argument.number) {
       auto check = [&bad_number, name = argument.name](std::string& word) -> std::string {
         if (IsThirtyTwoBitDecimal(word)) return "";
         bad_number =
@@ -90,21 +95,22 @@ std::vector<std::string> ParseArguments(const Command& command, std::vector<std:
   // CLI11 takes a vector of words in reverse order (it pops them from the
   // back). The "--" pushed last is thus read first and makes every word
   // positional, so that a value beginning with "-" stays a value.
-  std::vector<std::string> reversed{words.rbegin(), words.rend()};
+  std::vector<std::string> reversed{head.rbegin(), head.rend()};
   reversed.push_back("--");
+  bool parsed = true;
   try {
     parser.parse(reversed);
   } catch (const CLI::ParseError&) {
+    parsed = false;
+  }
+  if (!parsed || (takes_rest && repeated.empty())) {
     if (words.size() < command.arguments.size())
       throw Rejection{command.arguments[words.size()].name + " is required"};
     if (bad_number) throw *bad_number;
     std::vector<std::string> extra(words.begin() + static_cast<long>(command.arguments.size()), words.end());
     throw Rejection{(extra.size() == 1 ? "unexpected word " : "unexpected words ") + Quoted(extra)};
   }
-  if (!repeated.empty()) {  // the last argument's place takes all its words
-    values.pop_back();
-    values.insert(values.end(), repeated.begin(), repeated.end());
-  }
+  values.insert(values.end(), repeated.begin(), repeated.end());
   values.insert(values.begin(), given_flags.begin(), given_flags.end());
   return values;
 }

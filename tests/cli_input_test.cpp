@@ -62,6 +62,18 @@ TEST_F(Nuvik, RejectionsSpeakTheToolsOwnWords) {
   }
 }
 
+// A word that looks like a list ("[a,b]", "[]") is a name like any other,
+// also where an argument takes several words: each databank (here in the
+// program directory, by its bare name) is checked by the name as given.
+TEST_F(Nuvik, WordsThatLookLikeListsStandAsTheyAre) {
+  WriteFile("C:\\Prog\\[a,b]", "k=1\r\n");
+  WriteFile("C:\\Prog\\[]", "k=2\r\n");
+  ProgramResult result = Run({"check", "[a,b]", "[]"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "[a,b]: 0 findings, 0 notes\n[]: 0 findings, 0 notes\n");
+  EXPECT_EQ(Run({"query", "[]", "k"}).out, "2\n");
+}
+
 TEST(ShellLine, QuotesJoinAndAQuoteLeftOpenIsMarked) {
   struct Case {
     const char* line;
