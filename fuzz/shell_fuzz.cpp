@@ -1,7 +1,6 @@
 // The shell's line splitter and the command-line parser on arbitrary lines:
 // the line is split and its words checked as nuvik checks them before any
 // command runs (nothing runs here).
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -22,13 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(outcome != cli::Outcome::kRejected || err.str().find("(usage: ") != std::string::npos ||
                     err.str().find("unknown command") != std::string::npos,
                 "a rejection says what is wrong and how the command is used");
-  // (Words that hold such text themselves may see it quoted back.)
-  bool quotes_words = std::any_of(split.words.begin(), split.words.end(), [](const std::string& word) {
-    return word.find("words") != std::string::npos;
-  });
-  if (!quotes_words)
-    fuzz::Require(
-        err.str().find("words  (") == std::string::npos && err.str().find("words (") == std::string::npos,
-        "a rejection for extra words names them");
+  // A rejection for extra words ("COMMAND: unexpected word(s) ...", at the
+  // start: words quoted later may hold the same text) names them, quoted.
+  std::string extra = split.words[0] + ": unexpected word";
+  if (err.str().rfind(extra, 0) == 0) {
+    size_t after = extra.size() + (err.str().compare(extra.size(), 1, "s") == 0 ? 1 : 0);
+    fuzz::Require(err.str().compare(after, 2, " '") == 0, "a rejection for extra words names them");
+  }
   return 0;
 }

@@ -62,16 +62,23 @@ TEST_F(Nuvik, RejectionsSpeakTheToolsOwnWords) {
   }
 }
 
-// A word that looks like a list ("[a,b]", "[]") is a name like any other,
-// also where an argument takes several words: each databank (here in the
-// program directory, by its bare name) is checked by the name as given.
+// Words that a parser might read as lists or markers ("[a,b]", "[]", "{}",
+// "%%") are names like any others, also where an argument takes several
+// words: each databank (here in the program directory, by its bare name) is
+// found by the name as given.
 TEST_F(Nuvik, WordsThatLookLikeListsStandAsTheyAre) {
-  WriteFile("C:\\Prog\\[a,b]", "k=1\r\n");
-  WriteFile("C:\\Prog\\[]", "k=2\r\n");
-  ProgramResult result = Run({"check", "[a,b]", "[]"});
+  const std::vector<std::string> names = {"[a,b]", "[]", "{}", "%%"};
+  std::vector<std::string> check = {"check"};
+  std::string report;
+  for (size_t i = 0; i < names.size(); ++i) {
+    WriteFile("C:\\Prog\\" + names[i], "k=" + std::to_string(i) + "\r\n");
+    EXPECT_EQ(Run({"query", names[i], "k"}).out, std::to_string(i) + "\n") << names[i];
+    check.push_back(names[i]);
+    report += names[i] + ": 0 findings, 0 notes\n";
+  }
+  ProgramResult result = Run(check);
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "[a,b]: 0 findings, 0 notes\n[]: 0 findings, 0 notes\n");
-  EXPECT_EQ(Run({"query", "[]", "k"}).out, "2\n");
+  EXPECT_EQ(result.out, report);
 }
 
 TEST(ShellLine, QuotesJoinAndAQuoteLeftOpenIsMarked) {

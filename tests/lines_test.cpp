@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 #include "logs/Logs.h"
@@ -161,9 +162,12 @@ TEST_F(LinesTest, ListingLinesGatheredForTheLogAreWrittenWhenTheCallerThrows) {
 
 // A log that cannot be written stops the listing at its first line, as it
 // did line by line. One that fails later, found out while a line for
-// another log is written, is the listing's failure, reported at its end:
-// the other log's line is written and its call goes through.
+// another log is written or while the log is opened, is the listing's
+// failure, reported at its end: that call goes through, and the lines
+// after the lost piece reach the log. A failure kept by a listing that ends
+// by an exception is not reported by the next listing.
 TEST_F(LinesTest, ListingReportsALogThatCannotBeWritten) {
+  const std::string log = "C:\\Prog\\Database_IO.log";
   WriteFile("C:\\db", "a=1\r\nb=2\r\nc=3\r\n");
   auto failing_log = [&](const platform::Error& error) {
     return std::string(error.what()).find("Database_IO.log") != std::string::npos;
@@ -178,19 +182,43 @@ TEST_F(LinesTest, ListingReportsALogThatCannotBeWritten) {
   }
   EXPECT_TRUE(listed.empty());
 
+  const std::function<void()> triggers[] = {
+      [] { Logs::WriteLog("C:\\Prog\\Other.log", "another module's line"); },
+      [&] { platform::TextFile(log, platform::TextFile::Mode::kRead).Close(); },
+  };
+  for (const auto& trigger : triggers) {
+    host_.Heal();
+    Data::ClearCaches();
+    ClearLog();
+    listed.clear();
+    try {
+      Data::ListDataStorage("C:\\db", [&](const std::string& item) {
+        listed.push_back(item);
+        if (item != "b = 2") return;
+        host_.FailNth(platform::FaultHost::kWrite, 1, ENOSPC, "Database_IO.log");  // the gathered piece
+        trigger();
+      });
+      ADD_FAILURE() << "the listing did not report the failing log";
+    } catch (const platform::Error& error) {
+      EXPECT_TRUE(failing_log(error)) << error.what();
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"a = 1", "b = 2", "c = 3"}));
+    EXPECT_EQ(LogMessages(), (Messages{"Database C:\\db serial 1 QueryByLineNumber [1] ==>> [a=1]",
+                                       "Database C:\\db serial 1 QueryByLineNumber [3] ==>> [c=3]",
+                                       "Database C:\\db serial 1 QueryByLineNumber [4] ==>> [=]"}));
+  }
+  EXPECT_EQ(LogMessages("C:\\Prog\\Other.log"), Messages{"another module's line"});
+
   host_.Heal();
   Data::ClearCaches();
-  try {
-    Data::ListDataStorage("C:\\db", [&](const std::string& item) {
-      listed.push_back(item);
-      if (item != "b = 2") return;
-      host_.FailFrom(platform::FaultHost::kWrite, 1, ENOSPC, "Database_IO.log");
-      Logs::WriteLog("C:\\Prog\\Other.log", "another module's line");
-    });
-    ADD_FAILURE() << "the listing did not report the failing log";
-  } catch (const platform::Error& error) {
-    EXPECT_TRUE(failing_log(error)) << error.what();
-  }
-  EXPECT_EQ(listed, (std::vector<std::string>{"a = 1", "b = 2", "c = 3"}));
-  EXPECT_EQ(LogMessages("C:\\Prog\\Other.log"), Messages{"another module's line"});
+  EXPECT_THROW(Data::ListDataStorage("C:\\db",
+                                     [&](const std::string& item) {
+                                       if (item != "b = 2") return;
+                                       host_.FailNth(platform::FaultHost::kWrite, 1, ENOSPC, "Database_IO.log");
+                                       Logs::WriteLog("C:\\Prog\\Other.log", "x");
+                                       throw std::runtime_error("caller gives up");
+                                     }),
+               std::runtime_error);
+  Data::ClearCaches();
+  EXPECT_NO_THROW(Data::ListDataStorage("C:\\db", [](const std::string&) {}));
 }

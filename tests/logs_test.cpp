@@ -27,6 +27,25 @@ TEST_F(LogsTest, LineFormatWithAndWithoutFraction) {
             "12-31-2003 23:59:59|    \r\n");
 }
 
+// Consecutive lines reuse the time text while the clock reads the same
+// moment; any field that differs makes it anew.
+TEST_F(LogsTest, TheTimeTextFollowsEveryFieldOfTheMoment) {
+  const platform::Moment first{2003, 12, 31, 23, 59, 58, 86398.5f};
+  struct Case {
+    platform::Moment moment;
+    const char* text;
+  } cases[] = {
+      {first, "12-31-2003 23:59:58.5| m"},
+      {first, "12-31-2003 23:59:58.5| m"},
+      {{2004, 12, 31, 23, 59, 58, 86398.5f}, "12-31-2004 23:59:58.5| m"},
+      {{2004, 11, 31, 23, 59, 58, 86398.5f}, "11-31-2004 23:59:58.5| m"},
+      {{2004, 11, 30, 23, 59, 58, 86398.5f}, "11-30-2004 23:59:58.5| m"},
+      {{2004, 11, 30, 23, 59, 58, 86398.25f}, "11-30-2004 23:59:58.25| m"},
+      {{2004, 11, 30, 23, 59, 57, 86398.25f}, "11-30-2004 23:59:57.25| m"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Logs::LogLine(c.moment, "m"), c.text);
+}
+
 TEST_F(LogsTest, WriteLogPathRules) {
   struct Case {
     const char* program_directory;
