@@ -15,7 +15,9 @@ namespace Data {
 namespace {
 
 // Whether the key part [begin, end) of a line, trimmed of blanks, equals
-// `wanted` (trimmed, upper case) with ASCII letters folded.
+// `wanted` (trimmed, upper case) with ASCII letters folded. KeyOfLine and
+// EqualsIgnoringCase say the same, but this runs for every line that may
+// hold the key, where calling them made a scan take half as long again.
 bool KeyMatches(const char* begin, const char* end, const std::string& wanted) {
   while (begin < end && *begin == ' ') ++begin;
   while (end > begin && end[-1] == ' ') --end;
@@ -96,7 +98,7 @@ std::optional<KeyLine> FindKeyLine(platform::TextFile& file, const std::string& 
   constexpr size_t kBlock = 256 * 1024;
   static const std::unique_ptr<char[]> storage(new char[kBlock]);
   size_t wanted_size = 4 * 1024;  // most keys stand near the top: read little first
-  std::string carried;  // the start of a line that the end of a block cut
+  std::string carried;            // the start of a line that the end of a block cut
   int64_t carried_offset = 0;
   bool skip_line_feed = false;  // the last block ended with the CR of a line end
   int64_t block_offset = file.Offset();
@@ -112,7 +114,8 @@ std::optional<KeyLine> FindKeyLine(platform::TextFile& file, const std::string& 
         position = SkipLines(position, end, first);
         if (position == end) break;
       }
-      const char* cr = static_cast<const char*>(std::memchr(position, '\r', static_cast<size_t>(end - position)));
+      const char* cr =
+          static_cast<const char*>(std::memchr(position, '\r', static_cast<size_t>(end - position)));
       if (cr == nullptr) {
         if (carried.empty()) carried_offset = block_offset + (position - start);
         carried.append(position, end);

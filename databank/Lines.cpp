@@ -110,7 +110,7 @@ Entry LineUnderStamp(const std::string& databank, const std::string& path,
     if (hit != nullptr) {
       if (IoLogOn())
         LogIo("Database " + databank + " Query by linenumber [" + std::to_string(line_number) +
-            "] ==>> DeCached [" + hit->entry.key + " = " + hit->entry.value + "]");
+              "] ==>> DeCached [" + hit->entry.key + " = " + hit->entry.value + "]");
       return hit->entry;
     }
   }

@@ -29,7 +29,11 @@ std::string ResolveDatabank(const std::string& name) {
   return path;
 }
 
-std::string KeyOfLine(const std::string& line) { return platform::Trim(line.substr(0, line.find('='))); }
+std::string_view KeyViewOfLine(std::string_view line) {
+  return platform::TrimmedView(line.substr(0, line.find('=')));
+}
+
+std::string KeyOfLine(const std::string& line) { return std::string(KeyViewOfLine(line)); }
 
 std::string ValueOfLine(const std::string& line) {
   size_t equals = line.find('=');

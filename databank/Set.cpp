@@ -132,9 +132,7 @@ void RewriteWithEntry(const std::string& databank, const std::string& path, cons
       [&](const std::string& line) {
         // Views, not copies: this runs for every line of the databank.
         std::string_view trimmed = platform::TrimmedView(line);
-        size_t equals = line.find('=');
-        if (equals != std::string::npos &&
-            platform::EqualsIgnoringCase(platform::TrimmedView(std::string_view(line).substr(0, equals)), wanted))
+        if (line.find('=') != std::string::npos && platform::EqualsIgnoringCase(KeyViewOfLine(line), wanted))
           return false;
         return !trimmed.empty() && trimmed.front() != '=' && trimmed.back() != '=';
       },

@@ -214,7 +214,8 @@ TEST_F(LinesTest, ListingReportsALogThatCannotBeWritten) {
   EXPECT_THROW(Data::ListDataStorage("C:\\db",
                                      [&](const std::string& item) {
                                        if (item != "b = 2") return;
-                                       host_.FailNth(platform::FaultHost::kWrite, 1, ENOSPC, "Database_IO.log");
+                                       host_.FailNth(platform::FaultHost::kWrite, 1, ENOSPC,
+                                                     "Database_IO.log");
                                        Logs::WriteLog("C:\\Prog\\Other.log", "x");
                                        throw std::runtime_error("caller gives up");
                                      }),

@@ -80,8 +80,8 @@ TEST(Text, CaseInsensitiveOrderAgreesWithFoldingByteByByte) {
   };
   for (int i = 0; i < 200000; ++i) {
     std::string a = text(), b = text();
-    ASSERT_EQ(platform::CaseInsensitiveLess(a, b), reference(a, b)) << testing::PrintToString(a) << " "
-                                                                    << testing::PrintToString(b);
+    ASSERT_EQ(platform::CaseInsensitiveLess(a, b), reference(a, b))
+        << testing::PrintToString(a) << " " << testing::PrintToString(b);
   }
 }
 

@@ -13,41 +13,20 @@ TEST_F(Refusals, LineBreaksInKeysAndValuesAndEqualsInKeys) {
   const std::string kCr = "a carriage return (CR)";
   const std::string kLf = "a line feed (LF)";
   const std::string kEquals = "\"=\"";
+  // Set in its form that hands back the value as written (a mutable value).
+  auto set = [](std::string key, std::string value) {
+    return [=]() mutable { Data::Set("C:\\Data\\db", key, value); };
+  };
   struct Case {
     const char* operation;
     std::function<void()> call;
     std::string what;  // the error's text up to the databank
   } cases[] = {
-      {"Set value CR LF",
-       [] {
-         std::string v = "v\r\nInjected=1";
-         Data::Set("C:\\Data\\db", "Key", v);
-       },
-       "Set: invalid argument: the value holds " + kCr},
-      {"Set value LF",
-       [] {
-         std::string v = "9\ny=8";
-         Data::Set("C:\\Data\\db", "Key", v);
-       },
-       "Set: invalid argument: the value holds " + kLf},
-      {"Set key =",
-       [] {
-         std::string v = "v";
-         Data::Set("C:\\Data\\db", "a=b", v);
-       },
-       "Set: invalid argument: the key holds " + kEquals},
-      {"Set key CR",
-       [] {
-         std::string v = "v";
-         Data::Set("C:\\Data\\db", "k\r", v);
-       },
-       "Set: invalid argument: the key holds " + kCr},
-      {"Set in place",
-       [] {
-         std::string v = "1\n";
-         Data::Set("C:\\Data\\db", "Keep", v);
-       },
-       "Set: invalid argument: the value holds " + kLf},
+      {"Set value CR LF", set("Key", "v\r\nInjected=1"), "Set: invalid argument: the value holds " + kCr},
+      {"Set value LF", set("Key", "9\ny=8"), "Set: invalid argument: the value holds " + kLf},
+      {"Set key =", set("a=b", "v"), "Set: invalid argument: the key holds " + kEquals},
+      {"Set key CR", set("k\r", "v"), "Set: invalid argument: the key holds " + kCr},
+      {"Set in place", set("Keep", "1\n"), "Set: invalid argument: the value holds " + kLf},
       {"RemoveEntry key =", [] { Data::RemoveEntry("C:\\Data\\db", "Keep=1"); },
        "Set: invalid argument: the key holds " + kEquals},
       {"AppendSerial value", [] { Data::AppendSerial("C:\\Data\\db", "Bank", "C:\\x\r\nBank9=y"); },

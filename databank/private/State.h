@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "databank/Data.h"
@@ -102,6 +103,9 @@ void LogIo(const std::string& message);
 // Whether the store's log is on: loops that log a line a step build the
 // line only then.
 bool IoLogOn();
+
+// KeyOfLine as a view of `line`, for filters that run for every line.
+std::string_view KeyViewOfLine(std::string_view line);
 
 // A file serial as log lines show it: empty where no file was opened (0).
 std::string SerialText(int serial);
