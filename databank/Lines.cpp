@@ -15,8 +15,10 @@ constexpr size_t kLineIndexes = 8;
 constexpr int64_t kMostKeptText = 64 << 20;
 
 // The line index of `path` for its current stamp; a stale one is started
-// afresh, and the least recently used gives way when all are taken.
-LineIndex& IndexFor(const std::string& path, const platform::Stamp& stamp) {
+// afresh, and the least recently used gives way when all are taken. An index
+// learnt under a stamp that was not settled is trusted only within the call
+// that learnt it (`within_call`: a listing going on through the lines).
+LineIndex& IndexFor(const std::string& path, const platform::Stamp& stamp, bool within_call) {
   StoreState& state = State();
   std::vector<LineIndex>& indexes = state.line_indexes;
   auto found = std::find_if(indexes.begin(), indexes.end(),
@@ -28,7 +30,7 @@ LineIndex& IndexFor(const std::string& path, const platform::Stamp& stamp) {
     found = std::min_element(indexes.begin(), indexes.end(),
                              [](const LineIndex& a, const LineIndex& b) { return a.last_use < b.last_use; });
   }
-  if (unknown || found->stamp != stamp) *found = LineIndex{path, stamp, {}, false, 0, 0, std::nullopt};
+  if (unknown || found->stamp != stamp || (!found->stamp.settled && !within_call)) *found = LineIndex{path, stamp, {}, false, 0, 0, std::nullopt};
   found->last_use = ++state.line_index_uses;
   return *found;
 }
@@ -98,14 +100,14 @@ std::string LinePath(const std::string& databank) {
 }
 
 // Line `line_number` of the databank at `path`, whose stamp was taken at
-// `stamp` (none: no file).
+// `stamp` (none: no file); `within_call` as for IndexFor.
 Entry LineUnderStamp(const std::string& databank, const std::string& path,
-                     const std::optional<platform::Stamp>& stamp, long line_number) {
+                     const std::optional<platform::Stamp>& stamp, long line_number, bool within_call) {
   StoreState& state = State();
   Entry result;
   if (!stamp || stamp->length == 0) return result;
   if (!state.CachesOff) {
-    const LineRow* hit = state.caches.line.Find(
+    const LineRow* hit = state.caches.line.FindSettled(
         *stamp, [&](const LineRow& row) { return row.name == databank && row.line == line_number; });
     if (hit != nullptr) {
       if (IoLogOn())
@@ -114,7 +116,7 @@ Entry LineUnderStamp(const std::string& databank, const std::string& path,
       return hit->entry;
     }
   }
-  LineIndex& index = IndexFor(path, *stamp);
+  LineIndex& index = IndexFor(path, *stamp, within_call);
   // A file whose text the index holds is not read again: its log line shows
   // the serial that the file would have taken.
   int serial = platform::NextFileSerial();
@@ -156,7 +158,7 @@ Entry LineUnderStamp(const std::string& databank, const std::string& path,
 Entry QueryByLineNumber(const std::string& databank, long line_number) {
   std::string path = LinePath(databank);
   if (path.empty()) return {};
-  return LineUnderStamp(databank, path, platform::StampOf(path), line_number);
+  return LineUnderStamp(databank, path, platform::StampOf(path), line_number, false);
 }
 
 long CountLines(const std::string& databank) {
@@ -166,13 +168,13 @@ long CountLines(const std::string& databank) {
   std::optional<platform::Stamp> stamp = platform::StampOf(path);
   if (!state.CachesOff && stamp) {
     const CountRow* hit =
-        state.caches.count.Find(*stamp, [&](const CountRow& row) { return row.name == databank; });
+        state.caches.count.FindSettled(*stamp, [&](const CountRow& row) { return row.name == databank; });
     if (hit != nullptr) return hit->count;
   }
   platform::TextFile file(path, platform::TextFile::Mode::kRead);
   int serial = file.serial();
   LineIndex unkept;  // a file without a stamp (hidden) is not indexed
-  LineIndex& index = stamp ? IndexFor(path, *stamp) : unkept;
+  LineIndex& index = stamp ? IndexFor(path, *stamp, false) : unkept;
   ReadToEnd(file, index);
   file.Close();
   if (stamp) FillCount(databank, *stamp, index.count);
@@ -198,7 +200,7 @@ void ListDataStorage(const std::string& databank, const std::function<void(const
   std::string item;
   for (long n = 1;; ++n) {
     if (n % kLinesPerLook == 1) stamp = platform::StampOf(path);
-    Entry entry = LineUnderStamp(databank, path, stamp, n);
+    Entry entry = LineUnderStamp(databank, path, stamp, n, n > 1);
     if (!entry.key.empty()) {
       item.assign(entry.key).append(" = ").append(entry.value);
       add(item);

@@ -47,16 +47,28 @@ std::string Query(const std::string& databank, const std::string& key) {
     LogIo(shown + " serial " + " Query [" + Trim(key) + "] ==>> DATABANK NOT FOUND!!");
     return "";
   }
+  // A row that is not settled is checked against the file: when the file
+  // still holds its value the row answers, as it would have; otherwise the
+  // file's answer goes on as a miss.
+  std::optional<Found> read;
   if (!state.CachesOff) {
     auto match = [&](const KeyRow& row) {
       return Trim(row.path) == Trim(path) && Trim(row.key) == Trim(key);
     };
-    const KeyRow* hit = nullptr;
+    KeyRow* hit = nullptr;
     const char* source = nullptr;
     if (!state.WriteCacheOff && (hit = state.caches.write.Find(look->stamp, match))) {
       source = "write";
     } else if ((hit = state.caches.read.Find(look->stamp, match))) {
       source = "read";
+    }
+    if (hit != nullptr && !hit->stamp->settled && look->stamp.length > 0) {
+      read = ReadValue(path, *look, key);
+      if (read->stamp && Trim(read->value.value_or("")) == Trim(hit->value)) {
+        hit->stamp = read->stamp;
+      } else {
+        hit = nullptr;
+      }
     }
     if (hit != nullptr) {
       std::string value = Trim(hit->value);
@@ -65,7 +77,7 @@ std::string Query(const std::string& databank, const std::string& key) {
     }
   }
   if (look->stamp.length == 0) return "";
-  Found found = ReadValue(path, *look, key);
+  Found found = read ? std::move(*read) : ReadValue(path, *look, key);
   if (found.value && found.value->empty()) RemoveEntry(databank, key);
   std::string result = found.value.value_or("");
   // The row carries the stamp of the file that was read, taken from the open

@@ -42,7 +42,7 @@ long NextSerial(const std::string& databank, const std::string& prefix) {
   if (!state.CachesOff) {
     std::optional<platform::Stamp> stamp = platform::StampOf(ResolveDatabank(databank));
     if (stamp) {
-      const SerialRow* hit = state.caches.serial.Find(
+      const SerialRow* hit = state.caches.serial.FindSettled(
           *stamp, [&](const SerialRow& row) { return row.name == databank && row.prefix == prefix; });
       if (hit != nullptr) return hit->number;
     }

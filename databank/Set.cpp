@@ -70,15 +70,24 @@ struct Outcome {
 };
 
 // The write cache answers when it holds this very value for the databank as
-// it stands: nothing is written or read then.
+// it stands: nothing is written then. Asked under the writers' lock only, so
+// that no other writer of the system changes the file between the look and
+// the answer. A row that is not settled is checked against the file first.
 bool AnsweredFromWriteCache(const std::string& path, const std::string& key, const std::string& value) {
   StoreState& state = State();
   std::optional<platform::Stamp> stamp = WriteCacheOn(state) ? platform::StampOf(path) : std::nullopt;
   if (!stamp) return false;
-  const KeyRow* hit = state.caches.write.Find(*stamp, [&](const KeyRow& row) {
+  KeyRow* hit = state.caches.write.Find(*stamp, [&](const KeyRow& row) {
     return Trim(row.path) == Trim(path) && Trim(row.key) == Trim(key) && Trim(row.value) == Trim(value);
   });
   if (hit == nullptr) return false;
+  if (!hit->stamp->settled) {
+    std::optional<KeyLine> stored = stamp->length > 0 ? FindStoredLine(path, key) : std::nullopt;
+    std::string held = stored ? Trim(ValueOfLine(Trim(stored->text))) : "";
+    // Letter case aside, as the file scan compares: Set would write nothing either way.
+    if (!platform::EqualsIgnoringCase(held, Trim(hit->value)) || platform::StampOf(path) != stamp) return false;
+    hit->stamp = stamp;
+  }
   LogIo("Database " + Trim(path) + " Set [" + Trim(key) + "] ==>> DeCached from write cache [" + Trim(hit->value) +
         "] value already recorded");
   return true;
@@ -164,9 +173,9 @@ void Set(const std::string& databank, const std::string& key, std::string& value
   if (path.empty() || platform::EndsWith(path, "\\")) return;
   Outcome outcome;
   bool removing = Trim(value).empty();
-  if (!removing && AnsweredFromWriteCache(path, key, value)) return;
   // From here to the end no other writer of the system changes the databank.
   WriteLock lock(path);
+  if (!removing && AnsweredFromWriteCache(path, key, value)) return;
   RecoverMissingDatabank(databank, path);
   if (removing) {
     outcome.methods = "Removing. ";

@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +37,12 @@ class SystemClock final : public Clock {
     while (nanosleep(&pause, &pause) < 0 && errno == EINTR) {
     }
   }
+
+  double Elapsed() override {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  }
 };
 
 Clock* installed = nullptr;
@@ -63,6 +70,7 @@ Moment FakeClock::Now() {
 }
 
 void FakeClock::Set(float seconds_since_midnight) {
+  elapsed_ += std::max(0.0, static_cast<double>(seconds_since_midnight) - now_.seconds_since_midnight);
   now_.seconds_since_midnight = seconds_since_midnight;
   int whole = static_cast<int>(std::floor(seconds_since_midnight));
   now_.hour = whole / 3600 % 24;

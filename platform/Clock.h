@@ -22,6 +22,10 @@ class Clock {
   virtual Moment Now() = 0;
   // Pauses the caller; a fake clock moves on instead.
   virtual void Sleep(double seconds) = 0;
+  // Seconds on a clock that only moves forward (not the time of day): for
+  // measuring waits, which must not count their sleeps, since a sleep may
+  // last longer than asked.
+  virtual double Elapsed() = 0;
 };
 
 Clock& CurrentClock();
@@ -37,6 +41,8 @@ class FakeClock final : public Clock {
   }
   Moment Now() override;
   void Sleep(double seconds) override { Advance(static_cast<float>(seconds)); }
+  // The seconds the clock has moved on since it was made.
+  double Elapsed() override { return elapsed_; }
   void Set(float seconds_since_midnight);
   void Advance(float seconds) { Set(now_.seconds_since_midnight + seconds); }
   void SetStep(float step) { step_ = step; }
@@ -46,6 +52,7 @@ class FakeClock final : public Clock {
  private:
   Moment now_;
   float step_;
+  double elapsed_ = 0;
 };
 
 class ScopedClock {

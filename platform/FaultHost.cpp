@@ -84,7 +84,41 @@ int FaultHost::Close(int fd) {
 
 int FaultHost::Stat(const std::string& path, struct stat* info) {
   if (int error = Injected(kStat, path)) return -error;
-  return PosixHost().Stat(path, info);
+  int result = PosixHost().Stat(path, info);
+  if (result == 0) Coarsen(info);
+  return result;
+}
+
+int FaultHost::StatLink(const std::string& path, struct stat* info) {
+  if (int error = Injected(kStatLink, path)) return -error;
+  int result = PosixHost().StatLink(path, info);
+  if (result == 0) Coarsen(info);
+  return result;
+}
+
+int FaultHost::FileSystemType(const std::string& path, long* type) {
+  return PosixHost().FileSystemType(path, type);
+}
+
+int64_t FaultHost::WallClockNs() { return PosixHost().WallClockNs() + clock_offset_ns_; }
+
+void FaultHost::CoarseFileTimes(int64_t granularity_ns) {
+  granularity_ns_ = granularity_ns;
+  granularity_origin_ns_ = PosixHost().WallClockNs();
+}
+
+void FaultHost::Coarsen(struct stat* info) const {
+  if (granularity_ns_ <= 0) return;
+  auto floor = [this](timespec& time) {
+    int64_t ns = static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    int64_t since = ns - granularity_origin_ns_;
+    int64_t steps = since >= 0 ? since / granularity_ns_ : -((-since + granularity_ns_ - 1) / granularity_ns_);
+    ns = granularity_origin_ns_ + steps * granularity_ns_;
+    time.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    time.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+  };
+  floor(info->st_mtim);
+  floor(info->st_ctim);
 }
 
 int FaultHost::Rename(const std::string& from, const std::string& to) {
@@ -107,7 +141,11 @@ int FaultHost::List(const std::string& folder, std::vector<std::string>* names) 
   return PosixHost().List(folder, names);
 }
 
-int FaultHost::StatOpen(int fd, struct stat* info) { return PosixHost().StatOpen(fd, info); }
+int FaultHost::StatOpen(int fd, struct stat* info) {
+  int result = PosixHost().StatOpen(fd, info);
+  if (result == 0) Coarsen(info);
+  return result;
+}
 
 int FaultHost::Truncate(int fd, off_t length) {
   if (int error = Injected(kTruncate, PathOf(fd))) return -error;

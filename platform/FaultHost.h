@@ -33,6 +33,7 @@ class FaultHost final : public Host {
     kChown,
     kLink,
     kLock,
+    kStatLink,
     kCount
   };
 
@@ -42,6 +43,14 @@ class FaultHost final : public Host {
   // Every call of `operation` from the `nth` on fails (a full disk, a lost drive).
   void FailFrom(Operation operation, int nth, int error, std::string path_part = "");
   void Heal();
+
+  // File times as a file system with coarse times shows them: from now on
+  // every modification and change time is floored to a multiple of
+  // `granularity_ns`, counted from this moment (so that the first
+  // `granularity_ns` after the call all read alike); 0 shows them as they are.
+  void CoarseFileTimes(int64_t granularity_ns);
+  // Moves the wall clock that the host reports by `offset_ns`.
+  void ShiftWallClock(int64_t offset_ns) { clock_offset_ns_ += offset_ns; }
 
   // Runs before every call, with the call's kind and path: lets a test act
   // as another program at a chosen moment.
@@ -77,6 +86,9 @@ class FaultHost final : public Host {
   int Link(const std::string& from, const std::string& to) override;
   int RealPath(const std::string& path, std::string* real) override;
   int Lock(int fd) override;
+  int StatLink(const std::string& path, struct stat* info) override;
+  int FileSystemType(const std::string& path, long* type) override;
+  int64_t WallClockNs() override;
 
  private:
   struct Fault {
@@ -90,12 +102,16 @@ class FaultHost final : public Host {
   // Counts the call and returns the error number it must fail with, or 0.
   int Injected(Operation operation, const std::string& path);
   std::string PathOf(int fd) const;
+  void Coarsen(struct stat* info) const;
 
   std::array<int, kCount> calls_{};
   int64_t bytes_read_ = 0;
   std::vector<Fault> faults_;
   std::vector<std::string> opened_paths_;
   std::vector<std::pair<int, std::string>> open_fds_;
+  int64_t granularity_ns_ = 0;
+  int64_t granularity_origin_ns_ = 0;
+  int64_t clock_offset_ns_ = 0;
 };
 
 // Installs a host for the lifetime of the object.

@@ -106,8 +106,18 @@ bool FileExists(const std::string& path) {
 }
 
 Stamp StampOfFacts(const struct stat& info) {
-  return Stamp{static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-               static_cast<int64_t>(info.st_size)};
+  auto nanoseconds = [](const timespec& time) {
+    return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+  };
+  Stamp stamp;
+  stamp.modified_ns = nanoseconds(info.st_mtim);
+  stamp.length = static_cast<int64_t>(info.st_size);
+  stamp.device = static_cast<uint64_t>(info.st_dev);
+  stamp.inode = static_cast<uint64_t>(info.st_ino);
+  stamp.changed_ns = nanoseconds(info.st_ctim);
+  constexpr auto kSettledNs = static_cast<int64_t>(kSettledSeconds * 1e9);
+  stamp.settled = CurrentHost().WallClockNs() - std::max(stamp.modified_ns, stamp.changed_ns) >= kSettledNs;
+  return stamp;
 }
 
 std::optional<Stamp> StampOf(const std::string& path) {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -42,6 +44,15 @@ class Host {
   // An exclusive record lock on the whole file, held by this open file until
   // it is closed; -EAGAIN at once when another holds it.
   virtual int Lock(int fd) = 0;
+
+  // What sharing a folder with other users and machines needs.
+  // Describes the path itself: a symbolic link is described, never followed.
+  virtual int StatLink(const std::string& path, struct stat* info) = 0;
+  // The kind of file system that holds `path` (statfs's f_type).
+  virtual int FileSystemType(const std::string& path, long* type) = 0;
+  // The wall clock in nanoseconds since 1970: the clock that file times are
+  // compared with.
+  virtual int64_t WallClockNs() = 0;
 };
 
 // The host in use; the real POSIX host unless a test installed another.

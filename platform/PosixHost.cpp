@@ -1,10 +1,12 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/Host.h"
 
@@ -82,6 +84,20 @@ class Posix final : public Host {
     int result = ::fcntl(fd, F_OFD_SETLK, &region);
     if (result < 0) return errno == EACCES ? -EAGAIN : -errno;
     return 0;
+  }
+  int StatLink(const std::string& path, struct stat* info) override {
+    return Result(::lstat(path.c_str(), info));
+  }
+  int FileSystemType(const std::string& path, long* type) override {
+    struct statfs facts {};
+    if (::statfs(path.c_str(), &facts) < 0) return -errno;
+    *type = static_cast<long>(facts.f_type);
+    return 0;
+  }
+  int64_t WallClockNs() override {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
   }
 
  private:

@@ -25,6 +25,12 @@ class StoreWorld : public World {
     Logs::RotateIoLog(false);
   }
 
+  // Lets the files as they stand, and every later change, count as changed
+  // long ago: the host's clock runs platform::kSettledSeconds ahead of the
+  // times it gives files. Cached results are then trusted without a look at
+  // the file, as they are a few seconds after a change.
+  void LetFilesSettle() { host_.ShiftWallClock(static_cast<int64_t>(platform::kSettledSeconds * 1e9)); }
+
   std::string SetValue(const std::string& databank, const std::string& key, std::string value) {
     Data::Set(databank, key, value);
     return value;

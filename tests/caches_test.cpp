@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "logs/Logs.h"
+#include "platform/Files.h"
 #include "tests/StoreWorld.h"
 
 class CachesTest : public StoreWorld {
@@ -9,6 +13,7 @@ class CachesTest : public StoreWorld {
     StoreWorld::SetUp();
     Logs::LogSwitches().IoLogEnabled = false;
     WriteFile("C:\\db", "K1=1\r\nK2=2\r\nK3=3\r\nK4=4\r\n");
+    LetFilesSettle();
   }
   int OpensFor(const std::string& key) {
     host_.ResetCounts();
@@ -59,4 +64,74 @@ TEST_F(CachesTest, ForgetCachedEntriesMatchesKeysAndPathsIgnoringCaseAndBlanks) 
   Data::ForgetCachedEntries("c:\\DB");
   EXPECT_FALSE(Data::State().caches.read.rows[2].stamp);
   EXPECT_EQ(Data::State().caches.read.ring, 2);
+}
+
+// A file system whose times are coarse (FAT: two seconds; a jiffy on some
+// kernels) gives two writes of one length within one tick the same stamp.
+// Another program's change made so must still reach every answer of a
+// long-running reader, and must never make Set take its write for done.
+class CoarseClockTest : public StoreWorld {
+ protected:
+  void SetUp() override {
+    StoreWorld::SetUp();
+    Logs::LogSwitches().IoLogEnabled = false;
+    host_.CoarseFileTimes(2'000'000'000);
+  }
+  // Another program writes `text` over the file in place: same file, same
+  // length, same tick.
+  void WriteInPlace(const std::string& path, const std::string& text) {
+    std::fstream file(Host(path), std::ios::in | std::ios::out | std::ios::binary);
+    file << text;
+  }
+};
+
+TEST_F(CoarseClockTest, ChangesWithinOneTickReachEveryAnswer) {
+  const std::string db = "C:\\db";
+  WriteFile(db, "K=v0\r\nS1=a\r\nS2=b\r\n");
+  for (char round = '1'; round <= '9'; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(Data::Query(db, "K"), std::string("v") + static_cast<char>(round - 1));
+    ASSERT_EQ(Data::QueryByLineNumber(db, 1).value, std::string("v") + static_cast<char>(round - 1));
+    ASSERT_EQ(Data::NextSerial(db, "S"), round % 2 == 1 ? 3 : 2);
+    std::string stamp_before = std::to_string(platform::StampOf(db)->modified_ns);
+    // Odd rounds hide the list's second element behind an empty value.
+    WriteInPlace(db, std::string("K=v") + round + "\r\nS1=a\r\nS2" + (round % 2 == 1 ? " =" : "=b") + "\r\n");
+    ASSERT_EQ(std::to_string(platform::StampOf(db)->modified_ns), stamp_before);  // one tick
+    EXPECT_EQ(Data::Query(db, "K"), std::string("v") + round);
+    EXPECT_EQ(Data::QueryByLineNumber(db, 1).value, std::string("v") + round);
+    EXPECT_EQ(Data::NextSerial(db, "S"), round % 2 == 1 ? 2 : 3);
+    std::vector<std::string> listed;
+    Data::ListDataStorage(db, [&](const std::string& item) { listed.push_back(item); });
+    EXPECT_EQ(listed.front(), std::string("K = v") + round);
+  }
+}
+
+TEST_F(CoarseClockTest, SetWritesAValueThatAnotherProgramChangedWithinTheTick) {
+  const std::string db = "C:\\db";
+  WriteFile(db, "K=aaaa\r\n");
+  SetValue(db, "K", "bbbb");
+  WriteInPlace(db, "K=aaaa\r\n");
+  SetValue(db, "K", "bbbb");
+  EXPECT_EQ(ReadFile(db), "K=bbbb\r\n");
+  // The file still holding the value, the repeated Set is answered from its
+  // row, as before, after a look at the file.
+  Logs::LogSwitches().IoLogEnabled = true;
+  host_.ResetCounts();
+  SetValue(db, "K", "bbbb");
+  EXPECT_EQ(LogMessages().back(), "Database C:\\db Set [K] ==>> DeCached from write cache [bbbb] value already recorded");
+  EXPECT_EQ(host_.OpensOf("/C/db"), 1);
+}
+
+TEST_F(CoarseClockTest, SettledRowsAnswerWithoutALookAndRenamedFilesNeverPassForTheOld) {
+  const std::string db = "C:\\db";
+  WriteFile(db, "K=v1\r\n");
+  LetFilesSettle();
+  EXPECT_EQ(Data::Query(db, "K"), "v1");
+  host_.ResetCounts();
+  EXPECT_EQ(Data::Query(db, "K"), "v1");
+  EXPECT_EQ(host_.OpensOf("/C/db"), 0);
+  // A file of the same length and times put in its place: another file.
+  WriteFile("C:\\next", "K=v2\r\n");
+  std::filesystem::rename(Host("C:\\next"), Host(db));
+  EXPECT_EQ(Data::Query(db, "K"), "v2");
 }

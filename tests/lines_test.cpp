@@ -14,6 +14,7 @@ class LinesTest : public StoreWorld {};
 
 TEST_F(LinesTest, FourLineExampleWithItsEmptyThirdLine) {
   WriteFile("C:\\db", "a=1\r\nb = 2\r\n\r\nc=3\r\n");
+  LetFilesSettle();
   EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 1), (Entry{"a", "1"}));
   EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 2), (Entry{"b", "2"}));
   EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 3), (Entry{}));
@@ -48,6 +49,7 @@ TEST_F(LinesTest, EqualsSignAloneAndEmptyKeysAndOddLineNumbers) {
 
 TEST_F(LinesTest, RepeatedCallAnswersFromTheLineCacheWithoutOpening) {
   WriteFile("C:\\db", "Key = Value\r\n");
+  LetFilesSettle();
   Data::QueryByLineNumber("C:\\db", 1);
   host_.ResetCounts();
   Logs::LogSwitches().IoLogEnabled = false;

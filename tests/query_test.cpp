@@ -51,6 +51,7 @@ TEST_F(QueryTest, EmptyFileYieldsNothingAndLogsNothing) {
 
 TEST_F(QueryTest, ReadCacheAndWriteCacheAnswer) {
   WriteFile("C:\\db", "A=1\r\n");
+  LetFilesSettle();
   EXPECT_EQ(Data::Query("C:\\db", "A"), "1");
   EXPECT_EQ(Data::Query("C:\\db", "Absent"), "");
   host_.ResetCounts();

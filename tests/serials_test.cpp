@@ -30,6 +30,7 @@ TEST_F(SerialsTest, NextSerialAndAppendFillTheFirstGap) {
 
 TEST_F(SerialsTest, SerialCacheAnswersWithoutQueries) {
   WriteFile("C:\\db", "S1=a\r\nS2=b\r\n");
+  LetFilesSettle();
   EXPECT_EQ(Data::NextSerial("C:\\db", "S"), 3);
   ClearLog();
   EXPECT_EQ(Data::NextSerial("C:\\db", "S"), 3);

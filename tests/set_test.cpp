@@ -116,11 +116,13 @@ TEST_F(SetTest, BlankArgumentsAndFolderPathsDoNothing) {
 
 TEST_F(SetTest, CacheAnswerReadsNoLine) {
   WriteFile("C:\\db", "A=1\r\n");
+  LetFilesSettle();
   SetValue("C:\\db", "A", "2");
   Logs::LogSwitches().IoLogEnabled = false;
   host_.ResetCounts();
-  SetValue("C:\\db", "A", "2");
-  EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 0);
+  SetValue("C:\\db", "A", "2");  // under the writers' lock: its file is the one open
+  EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 1);
+  EXPECT_EQ(host_.OpensOf("/C/db"), 0);
   EXPECT_EQ(Data::Query("C:\\db", "A"), "2");
-  EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 0);
+  EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 1);
 }

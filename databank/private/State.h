@@ -14,6 +14,12 @@ namespace Data {
 // A group of three cached rows with its ring index. A row without a stamp is
 // empty and matches nothing; each fill advances the ring and overwrites the
 // row it lands on.
+//
+// A row whose stamp was not settled when it was filled (the file had changed
+// within the last few seconds, platform::Stamp) may describe a file that has
+// changed since under the same stamp: its callers either check it against
+// the file (the key rows, whose answers must keep coming from the cache when
+// they hold) or take it for a miss (Settled).
 template <typename Row>
 struct CacheGroup {
   std::array<Row, 3> rows{};
@@ -25,10 +31,17 @@ struct CacheGroup {
   }
 
   template <typename Match>
-  const Row* Find(const platform::Stamp& stamp, Match match) const {
-    for (const Row& row : rows)
+  Row* Find(const platform::Stamp& stamp, Match match) {
+    for (Row& row : rows)
       if (row.stamp && *row.stamp == stamp && match(row)) return &row;
     return nullptr;
+  }
+
+  // The first matching row, when it can be trusted without reading the file.
+  template <typename Match>
+  const Row* FindSettled(const platform::Stamp& stamp, Match match) {
+    const Row* row = Find(stamp, match);
+    return row != nullptr && row->stamp->settled ? row : nullptr;
   }
 };
 
