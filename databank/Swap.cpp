@@ -37,10 +37,18 @@ std::string FolderPiece(const std::string& databank) {
 
 // Moves a swap file that outlived the wait aside, to swap + ".stale" (or
 // ".stale2", ...), since it may hold the only whole copy of a databank whose
-// rewrite was interrupted. No databank's swap path ends so.
-std::string KeepStaleSwap(const std::string& swap) {
+// rewrite was interrupted. No databank's swap path ends so. Names kept so
+// before that are only second names of the databank itself hold nothing of
+// their own, and are removed on the way.
+std::string KeepStaleSwap(const std::string& swap, const std::string& path) {
   std::string kept = swap + ".stale";
-  for (int n = 2; platform::FileExists(kept); ++n) kept = swap + ".stale" + std::to_string(n);
+  for (int n = 2; !platform::NameIsFree(kept); ++n) {
+    if (platform::LookAtSwap(kept, path) == platform::SwapFound::kTheFileItself) {
+      platform::DeleteFile(kept);
+      break;
+    }
+    kept = swap + ".stale" + std::to_string(n);
+  }
   platform::MoveFile(swap, kept);
   return kept;
 }
@@ -50,19 +58,25 @@ std::string SwapPath(const std::string& databank, const std::string& name) {
 }
 
 constexpr double kSecondsBetweenMessages = 1;
+constexpr int kMostClaims = 100;
 constexpr double kSecondsBeforeTimeout = 7;
 
 // Waits while a file is at `swap`: another program's rewrite of the databank
 // is under way. After seven seconds the file is taken for the remains of an
-// interrupted rewrite: where the databank is missing it is the databank's old
-// content and becomes the databank again; otherwise it is kept aside.
+// interrupted rewrite: a second name of the databank is removed; where the
+// databank is missing it is the databank's old content and becomes the
+// databank again; otherwise it is kept aside. What stands at the swap path
+// is looked at without following links, and anything but a swap file of
+// this system there is an error (platform::LookAtSwap): in a shared
+// temporary folder another user may have put it there.
 void WaitWhileTaken(const std::string& databank, const std::string& swap) {
   bool conflict_seen = false;
   double conflict_start = 0;
   double last_message = 0;
+  std::string path = ResolveDatabank(databank);
   // The wait neither sleeps nor lets the window system run: every program of
   // the family waits so, and a rewrite it waits for takes milliseconds.
-  while (platform::FileExists(swap)) {
+  for (platform::SwapFound found; (found = platform::LookAtSwap(swap, path)) != platform::SwapFound::kNothing;) {
     double now = platform::Timer();
     if (!conflict_seen) {
       conflict_start = now;
@@ -73,9 +87,13 @@ void WaitWhileTaken(const std::string& databank, const std::string& swap) {
       last_message = platform::RoundHalfEven(now);
     }
     if (std::fabs(conflict_start - now) > kSecondsBeforeTimeout) {
-      std::string path = ResolveDatabank(databank);
+      if (found == platform::SwapFound::kTheFileItself) {
+        platform::DeleteFile(swap);
+        Logs::WriteIoLog("!!! Swap conflict [" + swap + "] TIMEOUT. File removed.");
+        continue;
+      }
       bool missing = !path.empty() && !platform::FileExists(path);
-      std::string kept = missing ? path : KeepStaleSwap(swap);
+      std::string kept = missing ? path : KeepStaleSwap(swap, path);
       if (missing) platform::MoveFile(swap, path);
       Logs::WriteIoLog("!!! Swap conflict [" + swap + "] TIMEOUT. File removed.");
       Logs::WriteIoLog("!!! Swap conflict [" + swap + "] stale copy " + (missing ? "restored as [" : "kept as [") +
@@ -98,13 +116,23 @@ std::string AllocateSwap(const std::string& databank) {
 }
 
 std::string ClaimSwap(const std::string& databank, const std::string& path) {
-  for (;;) {
+  for (int attempt = 1;; ++attempt) {
     std::string swap = SwapPath(databank, platform::ListedName(databank));
+    // A second name of the databank there is what a claim leaves when it
+    // could not be removed (another user's name in a shared folder) or its
+    // writer was killed: no rewrite is under way, since the caller holds the
+    // writers' lock, and the name is just what this claim would make. It is
+    // taken over as it stands, so that it never blocks a writer.
+    if (platform::LookAtSwap(swap, path) == platform::SwapFound::kTheFileItself) {
+      LogAllocated(databank, swap);
+      return swap;
+    }
     WaitWhileTaken(databank, swap);
     if (!platform::ClaimSwap(path, swap)) {
-      // Taken again since the wait: another writer won it. Anything else that
-      // stands there (a folder, a link to nowhere) is no swap file to wait for.
-      if (!platform::FileExists(swap)) throw platform::Error("link", swap, platform::ReasonOf(EEXIST));
+      // Taken again since the wait: a program that ignores the writers' lock
+      // won it. The wait looks again, and says what stands there; a name
+      // that never comes free ends the claim.
+      if (attempt == kMostClaims) throw platform::Error("link", swap, platform::ReasonOf(EEXIST));
       continue;
     }
     try {
@@ -120,7 +148,7 @@ std::string ClaimSwap(const std::string& databank, const std::string& path) {
 void RecoverMissingDatabank(const std::string& databank, const std::string& path) {
   if (path.empty() || platform::FileExists(path)) return;
   std::string swap = SwapPath(databank, path.substr(path.find_last_of('\\') + 1));
-  if (platform::FileExists(swap)) WaitWhileTaken(databank, swap);
+  if (platform::LookAtSwap(swap, path) != platform::SwapFound::kNothing) WaitWhileTaken(databank, swap);
 }
 
 std::string NextNumberedFileName(std::string& folder) {

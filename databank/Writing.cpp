@@ -1,19 +1,35 @@
 #include "databank/private/Writing.h"
 
 #include "databank/private/State.h"
+#include "logs/Logs.h"
 #include "platform/Files.h"
 
 namespace Data {
 
+namespace {
+
+// A rewrite whose new content is in place has succeeded, even where its swap
+// name could not be removed (a shared folder that lets only the name's owner
+// remove it): that is logged, and the next writer's swap wait deals with it.
+void LogLeftover(const std::string& swap, const std::string& reason) {
+  if (!reason.empty()) Logs::WriteIoLog("!!! Swap conflict [" + swap + "] left behind: " + reason);
+}
+
+}  // namespace
+
 WriteLock::WriteLock(const std::string& path)
-    : lock_(path, "databank", [&path] { LogIo("!!! Lock conflict [" + path + "] Waiting..."); }) {}
+    : lock_(path, "databank", [&path] { LogIo("!!! Lock conflict [" + path + "] Waiting..."); }) {
+  if (!lock_.warning().empty()) LogIo("!!! Lock warning [" + path + "] " + lock_.warning());
+}
 
 platform::RewriteSerials RewriteDatabank(const std::string& databank, const std::string& path,
                                          const std::function<bool(const std::string&)>& keep,
                                          const std::string& tail) {
   platform::CheckWritable(path);
   std::string swap = ClaimSwap(databank, path);
-  return platform::RewriteFile(path, swap, keep, tail);
+  platform::RewriteSerials serials = platform::RewriteFile(path, swap, keep, tail);
+  LogLeftover(swap, serials.leftover);
+  return serials;
 }
 
 void ReplaceDatabank(const std::string& databank, const std::function<std::optional<std::string>()>& content) {
@@ -27,7 +43,7 @@ void ReplaceDatabank(const std::string& databank, const std::function<std::optio
     platform::CheckWritable(path);
     swap = ClaimSwap(databank, path);
   }
-  platform::ReplaceContent(path, *text, swap);
+  LogLeftover(swap, platform::ReplaceContent(path, *text, swap));
 }
 
 }  // namespace Data

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "interface/private/FileState.h"
 #include "logs/Logs.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Rewrite.h"
 #include "platform/Text.h"
@@ -19,6 +21,7 @@ namespace {
 
 // The random part of a swap name runs from 0 to this, three hexadecimal digits.
 constexpr float kLargestRandomPart = 4095.0f;
+constexpr int kMostClaims = 100;
 
 bool IsSeparator(const std::string& line) { return line.compare(0, 3, "---") == 0; }
 
@@ -42,10 +45,18 @@ void SeedFromTimeOfDay() {
   State().random.seed(bits ^ (static_cast<uint32_t>(::getpid()) << 16));
 }
 
-// The writers' lock of the queue at the resolved `path`.
-platform::WriterLock LockQueue(const std::string& path) {
-  return platform::WriterLock(path, "queue", [&path] { Log("!!! Lock conflict [" + path + "] Waiting..."); });
-}
+// The writers' lock of the queue at the resolved `path`; a write without it,
+// or with one that does not reach other machines, is logged.
+class QueueLock {
+ public:
+  explicit QueueLock(const std::string& path)
+      : lock_(path, "queue", [&path] { Log("!!! Lock conflict [" + path + "] Waiting..."); }) {
+    if (!lock_.warning().empty()) Log("!!! Lock warning [" + path + "] " + lock_.warning());
+  }
+
+ private:
+  platform::WriterLock lock_;
+};
 
 }  // namespace
 
@@ -79,7 +90,7 @@ void WriteEntry(std::string& path, const std::string& text) {
   platform::Moment moment = platform::CurrentClock().Now();
   std::string fraction = platform::FractionText(moment.seconds_since_midnight);
   std::string header = "--- Entry by CFP Default on " + platform::DateTimeText(moment, fraction);
-  platform::WriterLock lock = LockQueue(path);
+  QueueLock lock(path);
   int serial = platform::AppendText(path, header + "\r\n" + text + "\r\n");
   if (Logs::LogSwitches().CfpLogEnabled) {
     platform::Moment again = platform::CurrentClock().Now();
@@ -91,13 +102,16 @@ void WriteEntry(std::string& path, const std::string& text) {
 void DeleteTopEntry(std::string& path) {
   SeedFromTimeOfDay();
   path = ResolveFilePath(path);
-  platform::WriterLock lock = LockQueue(path);
+  QueueLock lock(path);
   if (platform::FileLength(path) == 0) return;
   platform::CheckWritable(path);
-  std::string swap;
-  do {
+  // A name that another program takes between the choice and the claim
+  // sends it back for another; a name that is never free ends it.
+  std::string swap = AllocateInterfaceSwap(path);
+  for (int attempt = 1; !platform::ClaimSwap(path, swap); ++attempt) {
+    if (attempt == kMostClaims) throw platform::Error("link", swap, platform::ReasonOf(EEXIST));
     swap = AllocateInterfaceSwap(path);
-  } while (!platform::ClaimSwap(path, swap));
+  }
   bool seen = false;
   bool copying = false;
   platform::RewriteSerials serials = platform::RewriteFile(
@@ -112,12 +126,13 @@ void DeleteTopEntry(std::string& path) {
       "", platform::OpenOrder::kSwapFirst);
   Log("Deleted top entry from " + path + ", " + std::to_string(serials.swap) + ", swap " + swap + ", " +
       std::to_string(serials.rewritten));
+  if (!serials.leftover.empty()) Log("!!! Swap [" + swap + "] left behind: " + serials.leftover);
 }
 
 std::string TakeTopEntry(std::string& path) {
   if (platform::Trim(path).empty()) return "";
   path = ResolveFilePath(path);
-  platform::WriterLock lock = LockQueue(path);
+  QueueLock lock(path);
   std::string entry = ReadTopEntry(path);
   DeleteTopEntry(path);
   return entry;
@@ -132,7 +147,9 @@ std::string AllocateInterfaceSwap(const std::string& path) {
     auto drawn =
         static_cast<unsigned long>(platform::RoundHalfEven(static_cast<double>(r * kLargestRandomPart)));
     std::string swap = state.tempdir + "\\CFP." + name + "." + Hex(counter) + "." + Hex(drawn) + ".TMP";
-    if (!platform::FileExists(swap)) return swap;
+    // Free: nothing at all stands there. A link to nowhere, a FIFO or a
+    // folder takes the name as a file does, or the claim could never have it.
+    if (platform::NameIsFree(swap)) return swap;
   }
 }
 

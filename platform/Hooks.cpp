@@ -1,6 +1,7 @@
 #include "platform/Hooks.h"
 
 #include <iostream>
+#include <set>
 
 namespace platform {
 
@@ -16,7 +17,24 @@ ProcessEventsHook& ProcessEventsSlot() {
   return hook;
 }
 
+WarningHook& WarningSlot() {
+  static WarningHook hook;
+  return hook;
+}
+
 }  // namespace
+
+void InstallWarningHook(WarningHook hook) { WarningSlot() = std::move(hook); }
+
+void Warn(const std::string& text) {
+  static std::set<std::string> told;
+  if (!told.insert(text).second) return;
+  if (WarningSlot()) {
+    WarningSlot()(text);
+  } else {
+    std::cerr << "warning: " << text << '\n';
+  }
+}
 
 void InstallMessageBoxHook(MessageBoxHook hook) { MessageBoxSlot() = std::move(hook); }
 

@@ -15,14 +15,22 @@ struct MessageBoxRequest {
 
 using MessageBoxHook = std::function<void(const MessageBoxRequest&)>;
 using ProcessEventsHook = std::function<void()>;
+using WarningHook = std::function<void(const std::string&)>;
 
 void InstallMessageBoxHook(MessageBoxHook hook);
 void InstallProcessEventsHook(ProcessEventsHook hook);
+void InstallWarningHook(WarningHook hook);
 
 // Shows the message (and waits for it to be closed); without a hook it is
 // written to standard error.
 void ShowMessageBox(const MessageBoxRequest& request);
 // Lets the window system process pending events; without a hook it does nothing.
 void ProcessPendingEvents();
+
+// Tells the user of something that goes on but is less safe than usual (a
+// write without the writers' lock): the command-line tool prints it, the
+// explorer shows it in its status bar; without a hook it goes to standard
+// error. Each text is told once per program run.
+void Warn(const std::string& text);
 
 }  // namespace platform

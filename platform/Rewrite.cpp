@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -15,6 +18,10 @@
 namespace platform {
 
 namespace {
+
+// How many names ".name.new", ".name.new2", ... a rewrite tries for its new
+// file before it gives up on what is in their way.
+constexpr int kNewFileNames = 9;
 
 // The file that a Windows path names, at the end of its symbolic links.
 std::string RealHostPath(const std::string& path) { return WithoutLinks(ToHost(path)); }
@@ -36,13 +43,25 @@ class Replacement {
   Replacement(const std::string& path, const std::string& real, const struct stat* old_facts)
       : path_(path), real_(real) {
     size_t slash = real.find_last_of('/');
-    beside_ = real.substr(0, slash + 1) + "." + Lower(real.substr(slash + 1)) + ".new";
-    // A file of this name is what a writer left when it was killed: no
-    // writer is at work now, since the caller holds the lock.
-    CurrentHost().Remove(beside_);
-    // Exclusive and never through a link: only this call's own new file. It
-    // takes the old file's owner and mode at once, so that one sync keeps all.
-    file_.emplace(path, beside_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, old_facts != nullptr ? 0600 : 0666);
+    std::string name = real.substr(0, slash + 1) + "." + Lower(real.substr(slash + 1)) + ".new";
+    for (int n = 1;; ++n) {
+      beside_ = n == 1 ? name : name + std::to_string(n);
+      // A file or link of this name is what a writer left when it was
+      // killed: no writer is at work now, since the caller holds the lock.
+      // Anything else there (a folder) is passed by for the next name.
+      struct stat found;
+      if (CurrentHost().StatLink(beside_, &found) == 0 && (S_ISREG(found.st_mode) || S_ISLNK(found.st_mode)))
+        CurrentHost().Remove(beside_);
+      // Exclusive and never through a link: only this call's own new file.
+      // It takes the old file's owner and mode at once, so that one sync
+      // keeps all.
+      try {
+        file_.emplace(path, beside_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, old_facts != nullptr ? 0600 : 0666);
+        break;
+      } catch (const Error& error) {
+        if (error.reason() != ReasonOf(EEXIST) || n == kNewFileNames) throw;
+      }
+    }
     if (old_facts == nullptr) return;
     try {
       file_->ChangeOwner(old_facts->st_uid, old_facts->st_gid);
@@ -94,18 +113,22 @@ class Replacement {
 };
 
 // Runs `write`, then deletes the claimed swap name `swap` (if any): also when
-// `write` fails, since the old content is still in place then.
+// `write` fails, since the old content is still in place then. A swap name
+// that cannot be deleted once the write is done does not undo its success:
+// why is told in the result's `leftover`.
 template <typename Write>
-auto ReleasingSwap(const std::string& swap, Write write) {
+RewriteSerials ReleasingSwap(const std::string& swap, Write write) {
   if (swap.empty()) return write();
+  RewriteSerials result;
   try {
-    auto result = write();
-    DeleteFile(swap);
-    return result;
+    result = write();
   } catch (...) {
     CurrentHost().Remove(ToHost(swap));
     throw;
   }
+  if (int removed = CurrentHost().Remove(ToHost(swap)); removed < 0 && removed != -ENOENT)
+    result.leftover = ReasonOf(-removed);
+  return result;
 }
 
 RewriteSerials Rewrite(const std::string& path, const std::function<bool(const std::string&)>& keep,
@@ -138,6 +161,21 @@ RewriteSerials Rewrite(const std::string& path, const std::function<bool(const s
   return serials;
 }
 
+// Whether a hard link of the file at host path `real` may stand at the host
+// path `swap`: not in a shared folder (sticky, as /tmp) when the file is
+// another user's, since only that user could remove the link again and it
+// would block every later rewrite.
+bool SwapFolderKeepsLinks(const std::string& real, const std::string& swap) {
+  uid_t user = ::geteuid();
+  if (user == 0) return true;
+  Host& host = CurrentHost();
+  struct stat folder;
+  struct stat file;
+  std::string swap_folder = swap.substr(0, std::max<size_t>(swap.find_last_of('/'), 1));
+  if (host.Stat(swap_folder, &folder) < 0 || (folder.st_mode & S_ISVTX) == 0) return true;
+  return host.Stat(real, &file) == 0 && (file.st_uid == user || folder.st_uid == user);
+}
+
 }  // namespace
 
 void CheckWritable(const std::string& path) {
@@ -150,7 +188,7 @@ bool ClaimSwap(const std::string& path, const std::string& swap) {
   Host& host = CurrentHost();
   std::string real = RealHostPath(path);
   std::string swap_host = ToHost(swap);
-  int result = host.Link(real, swap_host);
+  int result = SwapFolderKeepsLinks(real, swap_host) ? host.Link(real, swap_host) : -EPERM;
   if (result == 0) return true;
   if (result == -EEXIST) return false;
   if (result == -ENOENT) {
@@ -188,16 +226,47 @@ RewriteSerials RewriteFile(const std::string& path, const std::string& swap,
   return ReleasingSwap(swap, [&] { return Rewrite(path, keep, tail, order); });
 }
 
-void ReplaceContent(const std::string& path, const std::string& content, const std::string& swap) {
-  ReleasingSwap(swap, [&] {
-    std::string real = RealHostPath(path);
-    struct stat old_facts;
-    bool exists = CurrentHost().Stat(real, &old_facts) == 0;
-    Replacement replacement(path, real, exists ? &old_facts : nullptr);
-    replacement.Write(content);
-    replacement.Commit();
-    return 0;
-  });
+std::string ReplaceContent(const std::string& path, const std::string& content, const std::string& swap) {
+  return ReleasingSwap(swap, [&] {
+           std::string real = RealHostPath(path);
+           struct stat old_facts;
+           bool exists = CurrentHost().Stat(real, &old_facts) == 0;
+           Replacement replacement(path, real, exists ? &old_facts : nullptr);
+           replacement.Write(content);
+           replacement.Commit();
+           return RewriteSerials{};
+         })
+      .leftover;
+}
+
+SwapFound LookAtSwap(const std::string& swap, const std::string& path) {
+  Host& host = CurrentHost();
+  std::string swap_host = ToHost(swap);
+  struct stat found;
+  int result = host.StatLink(swap_host, &found);
+  if (result == -ENOENT || result == -ENOTDIR) return SwapFound::kNothing;
+  CheckHostResult(result, "swap", swap);
+  auto refuse = [&](const std::string& what) -> SwapFound {
+    throw Error("swap", swap, "not a swap file of this system (" + what + "): remove it", swap_host);
+  };
+  if (S_ISLNK(found.st_mode)) return refuse("a symbolic link");
+  if (S_ISDIR(found.st_mode)) return refuse("a folder");
+  if (!S_ISREG(found.st_mode)) return refuse("a special file");
+  std::string real = RealHostPath(path);
+  struct stat file;
+  bool exists = host.Stat(real, &file) == 0;
+  if (exists && file.st_dev == found.st_dev && file.st_ino == found.st_ino) return SwapFound::kTheFileItself;
+  struct stat folder;
+  bool folder_known = host.Stat(real.substr(0, std::max<size_t>(real.find_last_of('/'), 1)), &folder) == 0;
+  uid_t owner = found.st_uid;
+  if (owner == 0 || owner == ::geteuid() || (exists && owner == file.st_uid) || (folder_known && owner == folder.st_uid))
+    return SwapFound::kSwapFile;
+  return refuse("a file of another user");
+}
+
+bool NameIsFree(const std::string& path) {
+  struct stat found;
+  return CurrentHost().StatLink(ToHost(path), &found) == -ENOENT;
 }
 
 int AppendText(const std::string& path, const std::string& text) {

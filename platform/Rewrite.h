@@ -15,6 +15,9 @@ namespace platform {
 struct RewriteSerials {
   int rewritten = 0;  // the new file written for the path
   int swap = 0;       // the old content read
+  // Why the claimed swap name could not be removed once the new content was
+  // in place ("" when it was): the write has succeeded all the same.
+  std::string leftover;
 };
 
 enum class OpenOrder { kNewFileFirst, kSwapFirst };
@@ -26,9 +29,28 @@ void CheckWritable(const std::string& path);
 // Gives the existing file at `path` the second name `swap`, which other
 // programs take as the sign that a rewrite is under way: a hard link, or an
 // exclusive copy (never more open to others than the file) where the swap
-// folder cannot hold a link. The claim never replaces nor follows anything
-// at `swap`: it returns false when the name is taken.
+// folder cannot hold a link, and in a shared folder (sticky, as /tmp) where
+// the file is another user's, since that user's link could not be removed
+// again. The claim never replaces nor follows anything at `swap`: it
+// returns false when the name is taken.
 bool ClaimSwap(const std::string& path, const std::string& swap);
+
+// What stands at a swap path, looked at without following a link.
+enum class SwapFound {
+  kNothing,
+  kSwapFile,        // a regular file: the old content of an interrupted rewrite, or one under way
+  kTheFileItself,   // a second name of the file at `path`: it holds nothing the file does not
+};
+// Looks at the swap path `swap` of the file at `path` (Windows paths).
+// Anything else at a swap path (a symbolic link, a folder, a FIFO, a file
+// whose owner is neither this user, the file's owner, the owner of its
+// folder nor root) is no swap file of this system, is never followed, moved
+// nor written, and raises an error that names it.
+SwapFound LookAtSwap(const std::string& swap, const std::string& path);
+
+// Whether nothing at all stands at the Windows path `path`: a link to
+// nowhere, a folder or a FIFO take the name as a file does.
+bool NameIsFree(const std::string& path);
 
 // Replaces the file at `path` by the lines of its present content that `keep`
 // accepts (each followed by CR LF), then `tail`; the claimed `swap` is
@@ -42,7 +64,8 @@ RewriteSerials RewriteFile(const std::string& path, const std::string& swap,
 
 // Replaces (or creates) the file at `path` with `content` in one step; a
 // claimed `swap` ("" for none) is deleted at the end, as by RewriteFile.
-void ReplaceContent(const std::string& path, const std::string& content, const std::string& swap = "");
+// Returns why the swap name could not be removed, as RewriteSerials::leftover.
+std::string ReplaceContent(const std::string& path, const std::string& content, const std::string& swap = "");
 
 // Appends `text` to the file at `path`, created when absent, and syncs it. A
 // last line that lacks its line end is ended first, so the text never joins

@@ -2,14 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <map>
+#include <optional>
 
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/Hooks.h"
 #include "platform/Host.h"
+#include "platform/LockReach.h"
 #include "platform/Paths.h"
+#include "platform/Rewrite.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -29,6 +34,73 @@ std::map<std::string, Held>& HeldLocks() {
   return held;
 }
 
+std::string FolderOf(const std::string& host_path) {
+  size_t slash = host_path.find_last_of('/');
+  return slash == 0 ? "/" : host_path.substr(0, slash);
+}
+
+[[noreturn]] void RefuseLockFile(const std::string& lock_path, const std::string& reason) {
+  throw Error("lock", ToWindows(lock_path), reason, lock_path);
+}
+
+// Gives a lock file of the user's own the permission bits and group of the
+// file it guards; as far as the host lets this user.
+void MatchFile(int fd, const struct stat& lock, const struct stat* file) {
+  Host& host = CurrentHost();
+  mode_t wanted = file != nullptr ? file->st_mode & 0666 : lock.st_mode & 0666;
+  if (lock.st_uid != ::geteuid()) return;
+  if (file != nullptr && lock.st_gid != file->st_gid) host.ChangeOwner(fd, static_cast<uid_t>(-1), file->st_gid);
+  if ((lock.st_mode & 07777) != wanted) host.ChangeMode(fd, wanted);
+}
+
+// Opens the lock file at `lock_path`, made where it is missing. Returns no
+// descriptor where no lock file can be made (the reason in `unmade`); raises
+// for one that stands there but cannot serve.
+std::optional<int> OpenLockFile(const std::string& path, const std::string& lock_path, const struct stat* file,
+                                std::string* unmade) {
+  Host& host = CurrentHost();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    // Never through a link, and without blocking on a FIFO planted there.
+    int fd = host.Open(lock_path, O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0);
+    if (fd >= 0) {
+      struct stat lock;
+      int result = host.StatOpen(fd, &lock);
+      if (result < 0 || !S_ISREG(lock.st_mode)) {
+        host.Close(fd);
+        RefuseLockFile(lock_path, result < 0 ? ReasonOf(-result) : "the lock file is not a regular file");
+      }
+      MatchFile(fd, lock, file);
+      return fd;
+    }
+    if (fd == -ELOOP) RefuseLockFile(lock_path, "the lock file is a symbolic link, which is never followed");
+    if (fd == -EISDIR) RefuseLockFile(lock_path, "the lock file is a folder");
+    if (fd == -EACCES || fd == -EPERM) {
+      // Say first that the file itself may not be written, where that is so.
+      if (file != nullptr) CheckWritable(path);
+      RefuseLockFile(lock_path, ReasonOf(-fd) + ": the lock file cannot be opened for writing");
+    }
+    if (fd != -ENOENT) RefuseLockFile(lock_path, ReasonOf(-fd));
+    mode_t mode = file != nullptr ? file->st_mode & 0666 : 0666;
+    fd = host.Open(lock_path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+    if (fd == -EEXIST) continue;  // made by another writer meanwhile
+    if (fd == -EACCES || fd == -EPERM || fd == -EROFS) {
+      *unmade = "no lock file can be made in the folder " + ToWindows(FolderOf(lock_path)) + " (" +
+                ReasonOf(-fd) + "): writing " + path + " without the writers' lock";
+      return std::nullopt;
+    }
+    if (fd == -ENOENT || fd == -ENOTDIR) return std::nullopt;  // no folder: the write itself fails
+    if (fd < 0) RefuseLockFile(lock_path, ReasonOf(-fd));
+    struct stat lock;
+    if (host.StatOpen(fd, &lock) == 0) {
+      // The user's umask must not make the lock file less open than the file.
+      if (file != nullptr && lock.st_gid != file->st_gid)
+        host.ChangeOwner(fd, static_cast<uid_t>(-1), file->st_gid);
+      host.ChangeMode(fd, mode);
+    }
+    return fd;
+  }
+  RefuseLockFile(lock_path, "the lock file keeps vanishing");
+}
 
 }  // namespace
 
@@ -50,20 +122,22 @@ WriterLock::WriterLock(const std::string& path, const std::string& what,
     lock_path_ = lock_path;
     return;
   }
-  // The lock file is as open to others as the file it guards.
-  struct stat info;
-  mode_t mode = host.Stat(host_path, &info) == 0 ? (info.st_mode & 0666) : 0666;
-  int fd = host.Open(lock_path, O_RDWR | O_CREAT | O_NOFOLLOW, mode);
-  if (fd == -EACCES || fd == -EPERM || fd == -EROFS || fd == -ENOENT) return;
-  if (fd < 0) throw Error("lock", path, ReasonOf(-fd));
+  struct stat file;
+  bool exists = host.Stat(host_path, &file) == 0 && S_ISREG(file.st_mode);
+  std::optional<int> fd = OpenLockFile(path, lock_path, exists ? &file : nullptr, &warning_);
+  if (!fd) {
+    if (!warning_.empty()) Warn(warning_);
+    return;
+  }
   Clock& clock = CurrentClock();
-  double waited = 0;
+  double start = clock.Elapsed();
   double next_message = 0;
   for (;;) {
-    int result = host.Lock(fd);
+    int result = host.Lock(*fd);
     if (result == 0) break;
+    double waited = clock.Elapsed() - start;
     if (result != -EAGAIN || waited >= kWaitSeconds) {
-      host.Close(fd);
+      host.Close(*fd);
       throw Error("lock", path,
                   result == -EAGAIN ? what + " is locked by another program" : ReasonOf(-result));
     }
@@ -72,10 +146,11 @@ WriterLock::WriterLock(const std::string& path, const std::string& what,
       next_message += 1;
     }
     clock.Sleep(kRetrySeconds);
-    waited += kRetrySeconds;
   }
-  HeldLocks()[lock_path] = {fd, 1};
+  HeldLocks()[lock_path] = {*fd, 1};
   lock_path_ = lock_path;
+  warning_ = LockLimit(FolderOf(host_path));
+  if (!warning_.empty()) Warn(warning_);
 }
 
 WriterLock::~WriterLock() {

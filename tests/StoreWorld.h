@@ -42,8 +42,10 @@ class StoreWorld : public World {
   // file holds `before` or `after` (none: no file), byte for byte, never a
   // third state; its folder holds no leftover but the hidden lock file; and
   // C:\Temp holds no swap file, unless the write failed only after its new
-  // content was in place. `moved_across` names swap files that cannot be
-  // linked, as on another file system ("" for none).
+  // content was in place, or succeeded but could not remove its swap name
+  // (a write that has committed reports success; the name is logged).
+  // `moved_across` names swap files that cannot be linked, as on another
+  // file system ("" for none).
   void CheckEveryFault(const std::string& path, const std::optional<std::string>& before,
                        const std::optional<std::string>& after, const std::function<void()>& write,
                        const std::string& moved_across = "") {
@@ -70,7 +72,7 @@ class StoreWorld : public World {
         if (Exists(path)) content = ReadFile(path);
         EXPECT_TRUE(content == before || content == after) << content.value_or("(no file)");
         EXPECT_EQ(Leftovers(path), std::vector<std::string>{});
-        if (!failed || content != after) {
+        if ((!failed && op != FaultHost::kRemove) || content != after) {
           EXPECT_TRUE(std::filesystem::is_empty(Host("C:\\Temp")));
         }
         std::filesystem::remove_all(Host("C:\\Temp"));

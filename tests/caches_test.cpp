@@ -88,15 +88,16 @@ class CoarseClockTest : public StoreWorld {
 TEST_F(CoarseClockTest, ChangesWithinOneTickReachEveryAnswer) {
   const std::string db = "C:\\db";
   WriteFile(db, "K=v0\r\nS1=a\r\nS2=b\r\n");
+  int within_one_tick = 0;
   for (char round = '1'; round <= '9'; ++round) {
     SCOPED_TRACE(round);
     ASSERT_EQ(Data::Query(db, "K"), std::string("v") + static_cast<char>(round - 1));
     ASSERT_EQ(Data::QueryByLineNumber(db, 1).value, std::string("v") + static_cast<char>(round - 1));
     ASSERT_EQ(Data::NextSerial(db, "S"), round % 2 == 1 ? 3 : 2);
-    std::string stamp_before = std::to_string(platform::StampOf(db)->modified_ns);
+    platform::Stamp before = *platform::StampOf(db);
     // Odd rounds hide the list's second element behind an empty value.
     WriteInPlace(db, std::string("K=v") + round + "\r\nS1=a\r\nS2" + (round % 2 == 1 ? " =" : "=b") + "\r\n");
-    ASSERT_EQ(std::to_string(platform::StampOf(db)->modified_ns), stamp_before);  // one tick
+    within_one_tick += *platform::StampOf(db) == before ? 1 : 0;
     EXPECT_EQ(Data::Query(db, "K"), std::string("v") + round);
     EXPECT_EQ(Data::QueryByLineNumber(db, 1).value, std::string("v") + round);
     EXPECT_EQ(Data::NextSerial(db, "S"), round % 2 == 1 ? 2 : 3);
@@ -104,6 +105,8 @@ TEST_F(CoarseClockTest, ChangesWithinOneTickReachEveryAnswer) {
     Data::ListDataStorage(db, [&](const std::string& item) { listed.push_back(item); });
     EXPECT_EQ(listed.front(), std::string("K = v") + round);
   }
+  // A machine too slow for two writes within two seconds shows nothing here.
+  EXPECT_GT(within_one_tick, 0);
 }
 
 TEST_F(CoarseClockTest, SetWritesAValueThatAnotherProgramChangedWithinTheTick) {

@@ -66,18 +66,51 @@ TEST_F(SharingTest, ASwapCopyIsNoMoreOpenThanTheDatabank) {
   EXPECT_EQ(ReadFile("C:\\Data\\bank"), "Count=10\r\n");
 }
 
-TEST_F(SharingTest, NothingIsWrittenThroughALinkPlantedAtTheSwapPath) {
+// In a shared temporary folder another user can put anything at a swap path
+// before a writer comes: nothing found there is ever followed, moved, copied
+// or written, the write stops at once with an error that names it, and the
+// databank and the planted thing stay as they were.
+TEST_F(SharingTest, NothingPlantedAtTheSwapPathIsFollowedOrTakenForTheDatabank) {
+  const std::string swap = Host("C:\\Temp\\DSP.Data.bank.TMP");
+  const std::string fresh_swap = Host("C:\\Temp\\DSP.Data.fresh.TMP");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> plant;
+  } cases[] = {
+      {"a link to another's file", [&](const std::string& at) { fs::create_symlink(Host("C:\\Victim\\file"), at); }},
+      {"a link to nowhere", [&](const std::string& at) { fs::create_symlink(Host("C:\\Victim\\none"), at); }},
+      {"a folder", [&](const std::string& at) { fs::create_directory(at); }},
+      {"a FIFO", [&](const std::string& at) { ::mkfifo(at.c_str(), 0666); }},
+  };
   for (bool across_volumes : {false, true}) {
-    SCOPED_TRACE(across_volumes ? "copy" : "link");
-    WriteFile("C:\\Data\\bank", "Count=9\r\n");
-    WriteFile("C:\\Victim\\file", "precious\r\n");
-    fs::remove(Host("C:\\Temp\\DSP.Data.bank.TMP"));
-    fs::create_symlink(Host("C:\\Victim\\file"), Host("C:\\Temp\\DSP.Data.bank.TMP"));
-    host_.Heal();
-    if (across_volumes) host_.FailFrom(platform::FaultHost::kLink, 1, EXDEV);
-    SetValue("C:\\Data\\bank", "Count", "10");  // waits its seven seconds, then sets the link aside
-    EXPECT_EQ(ReadFile("C:\\Victim\\file"), "precious\r\n");
-    EXPECT_EQ(ReadFile("C:\\Data\\bank"), "Count=10\r\n");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (across_volumes ? ", copy" : ", link"));
+      WriteFile("C:\\Data\\bank", "Count=9\r\n");
+      WriteFile("C:\\Victim\\file", "precious\r\n");
+      for (const std::string& at : {swap, fresh_swap}) {
+        fs::remove_all(at);
+        c.plant(at);
+      }
+      host_.Heal();
+      if (across_volumes) host_.FailFrom(platform::FaultHost::kLink, 1, EXDEV);
+      for (auto [key, value] : {std::pair{"Count", "10"}, std::pair{"Count", ""}}) {
+        try {
+          SetValue("C:\\Data\\bank", key, value);
+          ADD_FAILURE() << "written";
+        } catch (const platform::Error& error) {
+          EXPECT_EQ(error.operation(), "swap");
+          EXPECT_EQ(error.path(), "C:\\Temp\\DSP.Data.bank.TMP");
+        }
+      }
+      // A databank that does not exist yet: the planted name never becomes it.
+      EXPECT_THROW(SetValue("C:\\Data\\fresh", "Count", "10"), platform::Error);
+      EXPECT_FALSE(fs::exists(fs::symlink_status(Host("C:\\Data\\fresh"))));
+      EXPECT_EQ(ReadFile("C:\\Victim\\file"), "precious\r\n");
+      EXPECT_EQ(ReadFile("C:\\Data\\bank"), "Count=9\r\n");
+      EXPECT_TRUE(fs::exists(fs::symlink_status(swap)));
+      fs::remove_all(swap);
+      fs::remove_all(fresh_swap);
+    }
   }
 }
 

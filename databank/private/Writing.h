@@ -11,7 +11,9 @@ namespace Data {
 
 // The writers' lock of the databank at the resolved `path`, held for the
 // whole of one write (reading included); waiting is logged, about once a
-// second, as "!!! Lock conflict [path] Waiting...".
+// second, as "!!! Lock conflict [path] Waiting...", and a write without the
+// lock, or with one that does not reach other machines, as
+// "!!! Lock warning [path] " and why.
 class WriteLock {
  public:
   explicit WriteLock(const std::string& path);
@@ -22,7 +24,8 @@ class WriteLock {
 
 // Waits for the databank's swap path as AllocateSwap does and claims it for
 // the existing file at `path` in one step; a claim that finds the path taken
-// goes back to the wait. Returns the swap path.
+// goes back to the wait. A second name of the databank found there is taken
+// over at once. Returns the swap path. Called under the writers' lock.
 std::string ClaimSwap(const std::string& databank, const std::string& path);
 
 // Where the databank's file is missing and a swap file under its name holds
