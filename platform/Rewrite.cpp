@@ -188,15 +188,16 @@ RewriteSerials RewriteFile(const std::string& path, const std::string& swap,
   return ReleasingSwap(swap, [&] { return Rewrite(path, keep, tail, order); });
 }
 
-void ReplaceContent(const std::string& path, const std::string& content, const std::string& swap) {
-  ReleasingSwap(swap, [&] {
+int ReplaceContent(const std::string& path, const std::string& content, const std::string& swap) {
+  return ReleasingSwap(swap, [&] {
     std::string real = RealHostPath(path);
     struct stat old_facts;
     bool exists = CurrentHost().Stat(real, &old_facts) == 0;
     Replacement replacement(path, real, exists ? &old_facts : nullptr);
+    int serial = replacement.serial();
     replacement.Write(content);
     replacement.Commit();
-    return 0;
+    return serial;
   });
 }
 

@@ -42,7 +42,8 @@ RewriteSerials RewriteFile(const std::string& path, const std::string& swap,
 
 // Replaces (or creates) the file at `path` with `content` in one step; a
 // claimed `swap` ("" for none) is deleted at the end, as by RewriteFile.
-void ReplaceContent(const std::string& path, const std::string& content, const std::string& swap = "");
+// Returns the file serial of the new file.
+int ReplaceContent(const std::string& path, const std::string& content, const std::string& swap = "");
 
 // Appends `text` to the file at `path`, created when absent, and syncs it. A
 // last line that lacks its line end is ended first, so the text never joins
