@@ -25,15 +25,51 @@ namespace {
 
 using Words = std::vector<std::string>;
 
+// A key or an answer as the refusal of --fix-line-ends shows it: quoted, an
+// LF (which an answer that ran over a line end holds) as "\n".
+std::string Quoted(const std::string& text) {
+  std::string shown = "\"";
+  for (char c : text) shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return shown + "\"";
+}
+
+// Why the line ends of a databank were left as they are: the keys whose
+// answers the fix would change (the first ten), each with its answer now and
+// after the fix.
+std::string LeftAsTheyAre(const std::vector<Data::ChangedAnswer>& changed) {
+  auto one = [](const Data::ChangedAnswer& answer) {
+    return Quoted(answer.key) + " (" + Quoted(answer.before) + ", then " + Quoted(answer.after) + ")";
+  };
+  std::string text = "line ends left as they are: made CR LF, they would change what ";
+  if (changed.size() == 1)
+    return text + "the key " + Quoted(changed[0].key) + " answers (" + Quoted(changed[0].before) + ", then " +
+           Quoted(changed[0].after) + ")";
+  text += std::to_string(changed.size()) + " keys answer: ";
+  for (size_t i = 0; i < changed.size() && i < 10; ++i) text += (i > 0 ? ", " : "") + one(changed[i]);
+  return changed.size() > 10 ? text + ", ..." : text;
+}
+
 // Prints the remarks of the health check on each databank, then a summary
-// line for it; fails when any databank has a finding.
+// line for it; fails when any databank has a finding. With --fix-line-ends,
+// fixes each databank whose answers the fix keeps, says what it did for
+// each, and fails when it left any as it was.
 void CheckDatabanks(const Words& words, std::ostream& out) {
   if (words.front() == "--fix-line-ends") {
+    size_t databanks = words.size() - 1;
+    long left = 0;
     for (auto databank = words.begin() + 1; databank != words.end(); ++databank) {
-      long changed = Data::FixLineEnds(*databank);
-      PrintValue(out, *databank + ": " + std::to_string(changed) +
-                          (changed == 1 ? " line end" : " line ends") + " made CR LF");
+      Data::LineEndFix fix = Data::FixLineEnds(*databank);
+      if (!fix.Made()) {
+        ++left;
+        PrintValue(out, *databank + ": " + LeftAsTheyAre(fix.changed_answers));
+        continue;
+      }
+      PrintValue(out, *databank + ": " + std::to_string(fix.line_ends) +
+                          (fix.line_ends == 1 ? " line end" : " line ends") + " made CR LF");
     }
+    if (left > 0)
+      throw FailedResult("line ends left as they are in " + std::to_string(left) + " of " +
+                         std::to_string(databanks) + (databanks == 1 ? " databank" : " databanks"));
     return;
   }
   const Words& databanks = words;
@@ -230,7 +266,8 @@ std::vector<Command> MakeCommands() {
       {"check",
        {{"DB", false, true}},
        "reads each DB without changing it and reports findings and notes by line; with --fix-line-ends, "
-       "rewrites its LF-only line ends as CR LF and says how many",
+       "rewrites its LF-only line ends as CR LF and says how many, unless that would change what a key "
+       "answers: then it names the key, leaves that DB as it is and fails",
        CheckDatabanks,
        {"--fix-line-ends"}},
       {"next-serial",

@@ -1,3 +1,4 @@
+#include "databank/private/Batch.h"
 #include "databank/private/State.h"
 #include "databank/private/Writing.h"
 #include "platform/Clock.h"
@@ -17,12 +18,16 @@ void AddTdsRecord(const std::string& databank) {
                                        platform::DateText(now) + "\r\n");
     return;
   }
-  if (Query(databank, "TDS").empty()) {
-    Set(databank, "TDS", platform::ModifiedText(path));
-  }
-  if (Query(databank, "INTERNAL FLAG") != "EXISTS!") {
-    Set(databank, "INTERNAL FLAG", "EXISTS!");
-  }
+  // The questions first (a Query that meets an empty value removes its line,
+  // a write of its own), then both records in one replacement: a crash never
+  // leaves one of the two.
+  std::optional<std::string> modified;
+  if (Query(databank, "TDS").empty()) modified = platform::ModifiedText(path);
+  bool flag_wanted = Query(databank, "INTERNAL FLAG") != "EXISTS!";
+  Batch batch(databank, path);
+  if (modified) batch.Set("TDS", *modified);
+  if (flag_wanted) batch.Set("INTERNAL FLAG", "EXISTS!");
+  batch.Commit();
 }
 
 void DeleteDatabank(const std::string& databank) {

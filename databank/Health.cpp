@@ -99,8 +99,74 @@ std::vector<Remark> CheckDatabank(const std::string& databank) {
   return ExamineDatabankText(ReadWhole(ResolveDatabank(databank)));
 }
 
-long FixLineEnds(const std::string& databank) {
-  long changed = 0;
+namespace {
+
+// What Query answers for each key of a databank's text: the value of the
+// first line that holds "=" and whose key matches (blanks around it aside,
+// ASCII letter case aside), in the order of those lines. An empty value is
+// an answer too: it hides later lines of the key.
+struct Answer {
+  std::string key;  // as the line writes it
+  std::string value;
+};
+struct Answers {
+  std::vector<Answer> in_order;
+  std::map<std::string, size_t> by_key;  // the key in upper case -> its place in `in_order`
+  const std::string* Find(const std::string& upper_key) const {
+    auto found = by_key.find(upper_key);
+    return found == by_key.end() ? nullptr : &in_order[found->second].value;
+  }
+};
+
+Answers AnswersOf(std::string_view text) {
+  Answers answers;
+  platform::TextLines lines(text);
+  std::string line;
+  while (lines.ReadLine(line)) {
+    if (line.find('=') == std::string::npos) continue;
+    std::string key = KeyOfLine(line);
+    if (answers.by_key.emplace(platform::Upper(key), answers.in_order.size()).second)
+      answers.in_order.push_back({key, ValueOfLine(line)});
+  }
+  return answers;
+}
+
+// The keys whose answers `fixed` changes from those of `bytes`. What a user
+// of the databank expects to keep is every answer that a program could have
+// been given and relied on:
+// - an answer that ran on over an LF-only line end ("9\ny=8" for x in
+//   "x=9\ny=8") held another line's text: the fix cuts it at the line end,
+//   and that is the repair; to anything else it must not change;
+// - any other answer must stay exactly as it is, the empty answer (an empty
+//   value that hides later lines of its key) included: a line that came to
+//   light ahead of it would answer in its place;
+// - a key that had no answer and gets one comes from a line that its writer
+//   meant to be read and the store could not read, which is what the fix is
+//   for: the program that asked for it was given nothing, and now is given
+//   what was written for it;
+// - a key that held an LF itself ("junk\ny" in "junk\ny=8") cannot be
+//   asked for, since no entry can be written under it (keys and values that
+//   hold CR or LF are refused), so it has no answer to keep.
+std::vector<ChangedAnswer> ChangedAnswers(std::string_view bytes, std::string_view fixed) {
+  Answers before = AnswersOf(bytes);
+  Answers after = AnswersOf(fixed);
+  std::vector<ChangedAnswer> changed;
+  for (const Answer& answer : before.in_order) {
+    if (answer.key.find('\n') != std::string::npos) continue;
+    size_t line_end = answer.value.find('\n');
+    std::string kept =
+        line_end == std::string::npos ? answer.value : platform::Trim(answer.value.substr(0, line_end));
+    const std::string* now = after.Find(platform::Upper(answer.key));
+    std::string value = now == nullptr ? "" : *now;
+    if (value != kept) changed.push_back({answer.key, answer.value, value});
+  }
+  return changed;
+}
+
+}  // namespace
+
+LineEndFix FixLineEnds(const std::string& databank) {
+  LineEndFix fix;
   ReplaceDatabank(databank, [&]() -> std::optional<std::string> {
     std::string bytes = ReadWhole(ResolveDatabank(databank));
     std::string fixed;
@@ -108,14 +174,17 @@ long FixLineEnds(const std::string& databank) {
     for (size_t i = 0; i < bytes.size(); ++i) {
       if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
         fixed += '\r';
-        ++changed;
+        ++fix.line_ends;
       }
       fixed += bytes[i];
     }
-    if (changed == 0) return std::nullopt;
+    if (fix.line_ends == 0) return std::nullopt;
+    // Decided under the writers' lock, on the text that would be replaced.
+    fix.changed_answers = ChangedAnswers(bytes, fixed);
+    if (!fix.Made()) return std::nullopt;
     return fixed;
   });
-  return changed;
+  return fix;
 }
 
 }  // namespace Data

@@ -1,3 +1,4 @@
+#include "databank/private/Batch.h"
 #include "databank/private/EntryRules.h"
 #include "databank/private/Matching.h"
 #include "databank/private/State.h"
@@ -73,7 +74,8 @@ long FindSerialNumber(const std::string& databank, const std::string& prefix, co
 }
 
 void RemoveSerial(const std::string& databank, const std::string& prefix, const std::string& value) {
-  WriteLock lock(ResolveDatabank(databank));
+  std::string path = ResolveDatabank(databank);
+  WriteLock lock(path);
   long last = NextSerial(databank, prefix) - 1;
   if (last == 0) return;
   long position = ListPosition(databank, prefix, value, last);
@@ -82,10 +84,14 @@ void RemoveSerial(const std::string& databank, const std::string& prefix, const 
           "] ==>> not in the list, nothing removed");
     return;
   }
-  if (last > 1) {
-    Set(databank, SerialKey(prefix, position), Query(databank, SerialKey(prefix, last)));
-  }
-  RemoveEntry(databank, SerialKey(prefix, last));
+  // The move and the removal reach the file in one replacement: a crash
+  // between them would leave the moved value twice and the removed one in
+  // place, or (after the standard method) a list that lost an element.
+  std::string moved = last > 1 ? Query(databank, SerialKey(prefix, last)) : "";
+  Batch batch(databank, path);
+  if (last > 1) batch.Set(SerialKey(prefix, position), moved);
+  batch.RemoveEntry(SerialKey(prefix, last));
+  batch.Commit();
 }
 
 void RemoveAllSerials(const std::string& databank, const std::string& prefix) {
@@ -116,8 +122,12 @@ void SimpleAddSerial(const std::string& databank, const std::string& prefix, con
   std::string path = ResolveDatabank(databank);
   WriteLock lock(path);
   std::string key = SerialKey(platform::Trim(prefix), number);
-  RemoveEntry(databank, key);
-  int serial = platform::AppendText(path, key + "=" + value + "\r\n");
+  // The removal and the new line in one replacement: the removal alone
+  // would leave a gap that ends the list there.
+  Batch batch(databank, path);
+  batch.RemoveEntry(key);
+  batch.Append(key + "=" + value + "\r\n");
+  int serial = batch.Commit();
   LogIo("Database " + databank + " serial " + SerialText(serial) + " SimpleAddSerial [" + prefix + "], [" +
         value + "]");
 }

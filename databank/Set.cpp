@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "databank/private/Batch.h"
 #include "databank/private/EntryRules.h"
 #include "databank/private/KeyScan.h"
 #include "databank/private/State.h"
@@ -22,6 +23,39 @@ std::optional<KeyLine> FindStoredLine(const std::string& path, const std::string
 }
 
 bool WriteCacheOn(const StoreState& state) { return !state.WriteCacheOff && !state.CachesOff; }
+
+// The lines that the standard method keeps when it rewrites the databank for
+// the key `wanted` (trimmed): not the key's own lines, nor blank lines, nor
+// lines that begin or end with "=". Views, not copies: this runs for every
+// line of the databank.
+bool KeptByStandardMethod(std::string_view line, const std::string& wanted) {
+  std::string_view trimmed = platform::TrimmedView(line);
+  if (line.find('=') != std::string_view::npos && platform::EqualsIgnoringCase(KeyViewOfLine(line), wanted))
+    return false;
+  return !trimmed.empty() && trimmed.front() != '=' && trimmed.back() != '=';
+}
+
+// FindKeyLine's answer for a databank's text held in memory: the first line
+// that holds "=" and whose key equals `key`, letter case aside.
+std::optional<KeyLine> FindKeyLineInText(std::string_view text, const std::string& key) {
+  std::string wanted = Trim(key);
+  platform::TextLines lines(text);
+  std::string line;
+  for (int64_t offset = lines.Offset(); lines.ReadLine(line); offset = lines.Offset()) {
+    if (line.find('=') != std::string::npos && platform::EqualsIgnoringCase(KeyViewOfLine(line), wanted))
+      return KeyLine{line, offset};
+  }
+  return std::nullopt;
+}
+
+// platform::AppendText on a text held in memory.
+void AppendToText(std::string& text, const std::string& added) {
+  size_t size = text.size();
+  bool ended =
+      size == 0 || text[size - 1] == '\r' || (text[size - 1] == '\n' && size >= 2 && text[size - 2] == '\r');
+  if (!ended) text += "\r\n";
+  text += added;
+}
 
 // Writes the bytes of `value` over the value area that begins at `offset`
 // where they differ, in one write from the first differing byte to the last,
@@ -137,17 +171,19 @@ void RewriteWithEntry(const std::string& databank, const std::string& path, cons
     return;
   }
   platform::RewriteSerials serials = RewriteDatabank(
-      databank, path,
-      [&](const std::string& line) {
-        // Views, not copies: this runs for every line of the databank.
-        std::string_view trimmed = platform::TrimmedView(line);
-        if (line.find('=') != std::string::npos && platform::EqualsIgnoringCase(KeyViewOfLine(line), wanted))
-          return false;
-        return !trimmed.empty() && trimmed.front() != '=' && trimmed.back() != '=';
-      },
-      tail);
+      databank, path, [&](const std::string& line) { return KeptByStandardMethod(line, wanted); }, tail);
   outcome.databank_serial = serials.rewritten;
   outcome.swap_serial = serials.swap;
+}
+
+// The four closing lines of a Set.
+void LogClose(const std::string& databank, const std::string& key, const std::string& value,
+              const Outcome& outcome) {
+  LogIo("Database " + databank + " serial " + SerialText(outcome.databank_serial) + " Set [" + key + "], [" +
+        value + "]");
+  LogIo(" Methods: " + outcome.methods);
+  LogIo(" Swap serial " + SerialText(outcome.swap_serial) + " Set");
+  LogIo(" Bytes inscribed " + (outcome.inscribed ? std::to_string(*outcome.inscribed) : std::string()));
 }
 
 // The write-cache row of the value as written, and the four closing lines.
@@ -157,11 +193,7 @@ void Close(const std::string& databank, const std::string& path, const std::stri
     std::optional<platform::Stamp> stamp = platform::StampOf(path);
     if (stamp) State().caches.write.Fill({Trim(ResolveDatabank(databank)), stamp, key, value});
   }
-  LogIo("Database " + databank + " serial " + SerialText(outcome.databank_serial) + " Set [" + key + "], [" +
-        value + "]");
-  LogIo(" Methods: " + outcome.methods);
-  LogIo(" Swap serial " + SerialText(outcome.swap_serial) + " Set");
-  LogIo(" Bytes inscribed " + (outcome.inscribed ? std::to_string(*outcome.inscribed) : std::string()));
+  LogClose(databank, key, value, outcome);
 }
 
 }  // namespace
@@ -195,6 +227,125 @@ void Set(const std::string& databank, const std::string& key, const std::string&
 void RemoveEntry(const std::string& databank, const std::string& key) {
   LogIo("Database " + databank + " serial " + " RemoveEntry [" + key + "]");
   Set(databank, key, std::string());
+}
+
+Batch::Batch(const std::string& databank, const std::string& path) : databank_(databank), path_(path) {
+  writable_ = !Trim(databank).empty() && !path.empty() && !platform::EndsWith(path, "\\");
+  if (!writable_) return;
+  RecoverMissingDatabank(databank, path);
+  exists_ = present_ = platform::FileExists(path);
+  if (!exists_) return;
+  platform::TextFile file(path, platform::TextFile::Mode::kRead);
+  read_serial_ = file.serial();
+  text_ = file.ReadRest();
+  file.Close();
+}
+
+void Batch::Set(const std::string& key, std::string value) {
+  if (Trim(databank_).empty() || Trim(key).empty()) return;
+  RequireStorable("Set", databank_, key, value);
+  if (!writable_) return;
+  Step step;
+  step.key = key;
+  step.value = std::move(value);
+  Apply(step);
+  steps_.push_back(std::move(step));
+}
+
+void Batch::RemoveEntry(const std::string& key) {
+  Step step;
+  step.removal = true;
+  step.key = key;
+  if (!Trim(databank_).empty() && !Trim(key).empty() && writable_) Apply(step);
+  steps_.push_back(std::move(step));
+}
+
+void Batch::Append(const std::string& text) {
+  AppendToText(text_, text);
+  present_ = true;
+  changed_ = true;
+}
+
+// WriteOneEntry and RewriteWithEntry on the text: the same choices, the same
+// bytes, the same words for the log.
+void Batch::Apply(Step& step) {
+  if (Trim(step.value).empty()) {
+    step.methods = "Removing. ";
+    StandardMethod(step);
+    return;
+  }
+  std::optional<KeyLine> stored = present_ ? FindKeyLineInText(text_, step.key) : std::nullopt;
+  if (!stored) {
+    step.methods += "Appending. ";
+    Append(step.key + "=" + step.value + "\r\n");
+    return;
+  }
+  if (platform::EqualsIgnoringCase(ValueOfLine(Trim(stored->text)), Trim(step.value))) {
+    step.methods = " Value already recorded. Aborting write.";
+    return;
+  }
+  step.methods += "Overwriting existant. ";
+  size_t equals = stored->text.find('=');
+  size_t room = stored->text.size() - (equals + 1);
+  if (step.value.size() > room) {
+    StandardMethod(step);
+    return;
+  }
+  step.methods += "Inscribing. ";
+  if (step.value.size() < room) {
+    step.value.append(room - step.value.size(), ' ');
+    step.methods += "String enlarged (to " + std::to_string(room) + " bytes). ";
+  }
+  size_t at = static_cast<size_t>(stored->offset) + equals + 1;
+  long differing = 0;
+  for (size_t i = 0; i < room; ++i) differing += text_[at + i] != step.value[i] ? 1 : 0;
+  text_.replace(at, room, step.value);
+  step.inscribed = differing;
+  if (differing > 0) changed_ = true;
+}
+
+void Batch::StandardMethod(Step& step) {
+  step.methods += "Doesn't fit in or is empty (using standard method). ";
+  std::string wanted = Trim(step.key);
+  std::string tail = Trim(step.value).empty() ? "" : wanted + "=" + Trim(step.value) + "\r\n";
+  if (!present_) {
+    if (!tail.empty()) Append(tail);
+    return;
+  }
+  std::string rewritten;
+  rewritten.reserve(text_.size() + tail.size());
+  platform::TextLines lines(text_);
+  std::string line;
+  while (lines.ReadLine(line)) {
+    if (!KeptByStandardMethod(line, wanted)) continue;
+    rewritten += line;
+    rewritten += "\r\n";
+  }
+  rewritten += tail;
+  text_ = std::move(rewritten);
+  step.rewrote = true;
+  changed_ = true;
+}
+
+int Batch::Commit() {
+  int serial = 0;
+  if (changed_) serial = ReplaceDatabankText(databank_, path_, text_);
+  // The steps' own lines, once they are all in the file. A step that rewrote
+  // shows the serials of the one replacement: its new file and the read of
+  // the old content.
+  for (const Step& step : steps_) {
+    if (step.removal) LogIo("Database " + databank_ + " serial " + " RemoveEntry [" + step.key + "]");
+    if (step.methods.empty()) continue;  // Set returned before writing anything
+    Outcome outcome;
+    outcome.methods = step.methods;
+    outcome.inscribed = step.inscribed;
+    if (step.rewrote) {
+      outcome.databank_serial = serial;
+      outcome.swap_serial = read_serial_;
+    }
+    LogClose(databank_, step.key, step.removal ? std::string() : step.value, outcome);
+  }
+  return serial;
 }
 
 }  // namespace Data

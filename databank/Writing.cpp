@@ -37,13 +37,18 @@ void ReplaceDatabank(const std::string& databank, const std::function<std::optio
   WriteLock lock(path);
   RecoverMissingDatabank(databank, path);
   std::optional<std::string> text = content();
-  if (!text) return;
+  if (text) ReplaceDatabankText(databank, path, *text);
+}
+
+int ReplaceDatabankText(const std::string& databank, const std::string& path, const std::string& text) {
   std::string swap;
   if (platform::FileExists(path)) {
     platform::CheckWritable(path);
     swap = ClaimSwap(databank, path);
   }
-  LogLeftover(swap, platform::ReplaceContent(path, *text, swap));
+  platform::RewriteSerials serials = platform::ReplaceContent(path, text, swap);
+  LogLeftover(swap, serials.leftover);
+  return serials.rewritten;
 }
 
 }  // namespace Data

@@ -183,10 +183,16 @@ void ReSaveSorted() {
   }
   std::vector<std::string> items;
   for (long i = 0; i < found->view->SortedCount(); ++i) items.push_back(found->view->SortedItem(i));
-  std::string unlisted = explorer::ReSaveSorted(state.ActiveDataBank, items);
-  if (!unlisted.empty()) {
+  explorer::ListingCheck check = explorer::ReSaveSorted(state.ActiveDataBank, items);
+  if (check.kind == explorer::ListingCheck::Kind::kChangedSinceListed) {
+    state.screen->ShowMessage("VESK", "ReSave sorted refuses " + state.ActiveDataBank +
+                                          ": the file changed since it was listed, and no longer holds \"" +
+                                          check.line +
+                                          "\". Refresh its window (F5) to list it again. "
+                                          "Nothing was written.");
+  } else if (check.kind == explorer::ListingCheck::Kind::kUnlistedLine) {
     state.screen->ShowMessage("VESK", "ReSave sorted would drop lines of " + state.ActiveDataBank +
-                                          " that its window does not list, such as \"" + unlisted +
+                                          " that its window does not list, such as \"" + check.line +
                                           "\". Nothing was written.");
   }
 }

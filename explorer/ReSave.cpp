@@ -15,33 +15,45 @@ bool CaptionNames(const std::string& caption, const std::string& path) {
   return bar != std::string::npos && platform::EqualsIgnoringCase(caption.substr(0, bar), path);
 }
 
-std::string UnlistedLine(const std::string& path, const std::vector<std::string>& items) {
-  if (!platform::FileExists(path)) return "";
-  std::map<std::string, int> listed;
+ListingCheck CheckAgainstListing(const std::string& path, const std::vector<std::string>& items) {
+  std::map<std::string, long> listed;  // each item -> how many times the databank has yet to show it
   for (const std::string& item : items) ++listed[item];
-  platform::TextFile file(path, platform::TextFile::Mode::kRead);
-  std::string line;
-  while (file.ReadLine(line)) {
-    if (platform::Trim(line).empty()) continue;
-    bool entry = line.find('=') != std::string::npos && !Data::KeyOfLine(line).empty();
-    auto found = entry ? listed.find(Data::KeyOfLine(line) + " = " + Data::ValueOfLine(line)) : listed.end();
-    if (found == listed.end() || found->second == 0) return line;
-    --found->second;
+  std::string unlisted;
+  if (platform::FileExists(path)) {
+    platform::TextFile file(path, platform::TextFile::Mode::kRead);
+    std::string line;
+    while (file.ReadLine(line)) {
+      if (platform::Trim(line).empty()) continue;
+      // The listing's rule: a line with "=" and a key is the item "key = value".
+      bool entry = line.find('=') != std::string::npos && !Data::KeyOfLine(line).empty();
+      auto found =
+          entry ? listed.find(Data::KeyOfLine(line) + " = " + Data::ValueOfLine(line)) : listed.end();
+      if (found == listed.end() || found->second == 0) {
+        if (unlisted.empty()) unlisted = line;
+        continue;
+      }
+      --found->second;
+    }
+    file.Close();
   }
-  file.Close();
-  return "";
+  // In the window's order: the first item that the databank lacks.
+  for (const std::string& item : items) {
+    if (listed[item] > 0) return {ListingCheck::Kind::kChangedSinceListed, item};
+  }
+  if (!unlisted.empty()) return {ListingCheck::Kind::kUnlistedLine, unlisted};
+  return {};
 }
 
-std::string ReSaveSorted(const std::string& path, const std::vector<std::string>& items) {
-  std::string unlisted;
+ListingCheck ReSaveSorted(const std::string& path, const std::vector<std::string>& items) {
+  ListingCheck check;
   Data::ReplaceDatabank(path, [&]() -> std::optional<std::string> {
-    unlisted = UnlistedLine(path, items);
-    if (!unlisted.empty()) return std::nullopt;
+    check = CheckAgainstListing(path, items);
+    if (check.kind != ListingCheck::Kind::kAsListed) return std::nullopt;
     std::string content;
     for (const std::string& item : items) content += item + "\r\n";
     return content;
   });
-  return unlisted;
+  return check;
 }
 
 }  // namespace explorer

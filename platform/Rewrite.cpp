@@ -226,17 +226,17 @@ RewriteSerials RewriteFile(const std::string& path, const std::string& swap,
   return ReleasingSwap(swap, [&] { return Rewrite(path, keep, tail, order); });
 }
 
-std::string ReplaceContent(const std::string& path, const std::string& content, const std::string& swap) {
+RewriteSerials ReplaceContent(const std::string& path, const std::string& content, const std::string& swap) {
   return ReleasingSwap(swap, [&] {
-           std::string real = RealHostPath(path);
-           struct stat old_facts;
-           bool exists = CurrentHost().Stat(real, &old_facts) == 0;
-           Replacement replacement(path, real, exists ? &old_facts : nullptr);
-           replacement.Write(content);
-           replacement.Commit();
-           return RewriteSerials{};
-         })
-      .leftover;
+    std::string real = RealHostPath(path);
+    struct stat old_facts;
+    bool exists = CurrentHost().Stat(real, &old_facts) == 0;
+    Replacement replacement(path, real, exists ? &old_facts : nullptr);
+    RewriteSerials serials{replacement.serial(), 0, ""};
+    replacement.Write(content);
+    replacement.Commit();
+    return serials;
+  });
 }
 
 SwapFound LookAtSwap(const std::string& swap, const std::string& path) {

@@ -64,8 +64,9 @@ RewriteSerials RewriteFile(const std::string& path, const std::string& swap,
 
 // Replaces (or creates) the file at `path` with `content` in one step; a
 // claimed `swap` ("" for none) is deleted at the end, as by RewriteFile.
-// Returns why the swap name could not be removed, as RewriteSerials::leftover.
-std::string ReplaceContent(const std::string& path, const std::string& content, const std::string& swap = "");
+// Returns the file serial of the new file and, as RewriteFile, why the swap
+// name could not be removed.
+RewriteSerials ReplaceContent(const std::string& path, const std::string& content, const std::string& swap = "");
 
 // Appends `text` to the file at `path`, created when absent, and syncs it. A
 // last line that lacks its line end is ended first, so the text never joins

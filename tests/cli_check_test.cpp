@@ -72,3 +72,24 @@ TEST_F(Nuvik, CheckFixLineEndsRewritesLfOnlyLineEndsAndSaysHowMany) {
     EXPECT_EQ(Run({"check", "C:\\d\\db"}).out.find("LF alone"), std::string::npos);
   }
 }
+
+// A line that LF alone hid would answer before the line that answers now:
+// the fix is not made for that databank, which nuvik names with the key, and
+// the other databanks are fixed.
+TEST_F(Nuvik, CheckFixLineEndsLeavesADatabankWhoseAnswersItWouldChange) {
+  WriteFile("C:\\d\\db", "a=1\r\nx=9\ny=8\n");
+  ASSERT_EQ(Run({"set", "C:\\d\\db", "y", "7"}).status, 0);
+  std::string before = ReadFile("C:\\d\\db");
+  ASSERT_EQ(before, "a=1\r\nx=9\ny=8\n\r\ny=7\r\n");
+  WriteFile("C:\\d\\good", "x=9\ny=8\r\n");
+  ProgramResult result = Run({"check", "--fix-line-ends", "C:\\d\\db", "C:\\d\\good"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out,
+            "C:\\d\\db: line ends left as they are: made CR LF, they would change what the key \"y\" answers "
+            "(\"7\", then \"8\")\n"
+            "C:\\d\\good: 1 line end made CR LF\n");
+  EXPECT_EQ(result.err, "nuvik: check: line ends left as they are in 1 of 2 databanks\n");
+  EXPECT_EQ(ReadFile("C:\\d\\db"), before);
+  EXPECT_EQ(Run({"query", "C:\\d\\db", "y"}).out, "7\n");
+  EXPECT_EQ(ReadFile("C:\\d\\good"), "x=9\r\ny=8\r\n");
+}

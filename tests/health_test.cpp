@@ -66,3 +66,55 @@ TEST_F(HealthCheck, ReadsTheResolvedFileAndChangesNothing) {
   EXPECT_FALSE(Exists("C:\\Prog\\Database_IO.log"));
   EXPECT_THROW(Data::CheckDatabank("C:\\Prog\\missing"), platform::Error);
 }
+
+// Making LF-only line ends CR LF brings lines to light that the store read as
+// part of another line. The fix is made when every key that had an answer
+// keeps it, apart from the answer that ran over such a line end, which is cut
+// at it; keys that come to light anew are what the fix is for. Otherwise
+// nothing is written and the keys are named.
+TEST_F(HealthCheck, FixLineEndsKeepsEveryAnswerOrWritesNothing) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;  // equal to before: refused
+    std::vector<Data::ChangedAnswer> changed;
+  } cases[] = {
+      {"a hidden line would come before the key's line",
+       "a=1\r\nx=9\ny=8\n\r\ny=7\r\n",
+       "a=1\r\nx=9\ny=8\n\r\ny=7\r\n",
+       {{"y", "7", "8"}}},
+      {"the hidden line on the first line", "x=9\ny=8\r\ny=7\r\n", "x=9\ny=8\r\ny=7\r\n", {{"y", "7", "8"}}},
+      {"an empty value would answer first; two keys",
+       "a=1\nY =\r\ny=7\r\nc=0\nB=3\r\nb=4\r\n",
+       "a=1\nY =\r\ny=7\r\nc=0\nB=3\r\nb=4\r\n",
+       {{"y", "7", ""}, {"b", "4", "3"}}},
+      {"a cut answer that another line would replace",
+       "a=1\nx=5\r\nx=9\ny=2\r\n",
+       "a=1\nx=5\r\nx=9\ny=2\r\n",
+       {{"x", "9\ny=2", "5"}}},
+      {"new keys only", "x=9\ny=8\r\n", "x=9\r\ny=8\r\n", {}},
+      {"a hidden duplicate after the line that counts",
+       "y=7\r\nx=9\ny=8\nz=1\n",
+       "y=7\r\nx=9\r\ny=8\r\nz=1\r\n",
+       {}},
+      {"the same answer twice", "x=9\ny=7\r\ny=7\r\n", "x=9\r\ny=7\r\ny=7\r\n", {}},
+      {"a key holding the line end", "junk\ny=8\r\n", "junk\r\ny=8\r\n", {}},
+  };
+  const std::string db = "C:\\Data\\db";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(db, c.before);
+    Data::ClearCaches();
+    std::string y = Data::Query(db, "y");
+    Data::LineEndFix fix = Data::FixLineEnds(db);
+    EXPECT_EQ(ReadFile(db), c.after);
+    EXPECT_EQ(fix.changed_answers, c.changed);
+    if (!c.changed.empty()) {
+      EXPECT_EQ(Data::Query(db, "y"), y);
+      EXPECT_GT(fix.line_ends, 0);
+      EXPECT_FALSE(fix.Made());
+    } else {
+      EXPECT_TRUE(fix.Made());
+    }
+  }
+}

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 
 #include "databank/Health.h"
 #include "interface/File.h"
 #include "interface/private/FileState.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "tests/StoreWorld.h"
 
 // Every write of the store and of the queues leaves its file with the old
@@ -60,6 +62,30 @@ TEST_F(RewriteFaults, SerialListsAndRecordFlags) {
   CheckEveryFault(db, "a=1\nb=2\r\n", "a=1\r\nb=2\r\n", [&] { Data::FixLineEnds(db); });
   CheckEveryFault(db, "b = 2\r\nA=1\r\n", "A=1\r\nb = 2\r\n",
                   [&] { Data::ReplaceDatabank(db, [] { return std::optional<std::string>("A=1\r\nb = 2\r\n"); }); });
+}
+
+// Operations made of several entry writes leave the old content or the new
+// one whatever single host call fails: never the first write without the
+// second (a value twice and another gone, a gap that hides the list's end,
+// one record of two).
+TEST_F(RewriteFaults, CompositeWritesOfSerialListsAndRecordFlags) {
+  const std::string db = "C:\\Data\\db";
+  const std::string list = "Other=x\r\nL1=a\r\nL2=b\r\nL3=c\r\nL4=d\r\n";
+  CheckEveryFault(db, list, "Other=x\r\nL1=a\r\nL2=d\r\nL3=c\r\n", [&] { Data::RemoveSerial(db, "L", "b"); });
+  CheckEveryFault(db, list, "Other=x\r\nL1=a\r\nL2=b\r\nL3=c\r\n", [&] { Data::RemoveSerial(db, "L", "d"); });
+  CheckEveryFault(db, "L1 = a\r\nL2=longer\r\n", "L1=longer\r\n", [&] { Data::RemoveSerial(db, "L", "a"); });
+  CheckEveryFault(db, list, "Other=x\r\nL1=a\r\nL3=c\r\nL4=d\r\nL2=z\r\n",
+                  [&] { Data::SimpleAddSerial(db, "L", "z", 2); });
+  CheckEveryFault(db, std::nullopt, "L2=z\r\n", [&] { Data::SimpleAddSerial(db, "L", "z", 2); });
+  // The TDS record holds the file's modification time: the same in every run.
+  const auto modified = std::filesystem::file_time_type::clock::now() - std::chrono::hours(50);
+  WriteFile(db, "A=1\r\n");
+  std::filesystem::last_write_time(Host(db), modified);
+  const std::string tds = platform::ModifiedText(db);
+  CheckEveryFault(db, "A=1\r\n", "A=1\r\nTDS=" + tds + "\r\nINTERNAL FLAG=EXISTS!\r\n", [&] {
+    std::filesystem::last_write_time(Host(db), modified);
+    Data::AddTdsRecord(db);
+  });
 }
 
 TEST_F(RewriteFaults, QueueWrites) {

@@ -59,6 +59,62 @@ TEST_F(SerialsTest, RemoveSerialMovesTheLastIntoTheGap) {
   EXPECT_EQ(List("C:\\db", "L"), (std::vector<std::string>{"a", "b", "c"}));
 }
 
+// The whole databank after RemoveSerial, byte for byte: the last element's
+// value moves into the removed one's line (in place when it fits, padded;
+// else the line goes and "key=value" is appended), then the last serial's
+// line goes by the standard method, which also drops blank lines and ends
+// every line with CR LF.
+TEST_F(SerialsTest, RemoveSerialResultsByTable) {
+  struct Case {
+    const char* what;
+    const char* before;
+    const char* value;
+    const char* after;
+  } cases[] = {
+      {"first", "Other=x\r\nL1=a\r\n\r\nL2=b\r\nL3=c\r\nL4=d\r\n", "a",
+       "Other=x\r\nL1=d\r\nL2=b\r\nL3=c\r\n"},
+      {"middle", "Other=x\r\nL1=a\r\n\r\nL2=b\r\nL3=c\r\nL4=d\r\n", "b",
+       "Other=x\r\nL1=a\r\nL2=d\r\nL3=c\r\n"},
+      {"last", "Other=x\r\nL1=a\r\n\r\nL2=b\r\nL3=c\r\nL4=d\r\n", "D", "Other=x\r\nL1=a\r\nL2=b\r\nL3=c\r\n"},
+      {"longer value: appended", "L1 = a\r\nL2=b\r\nL3=longer\r\n", "a", "L2=b\r\nL1=longer\r\n"},
+      {"shorter value: padded", "L1=abc\r\nL2=x\r\n", "abc", "L1=x  \r\n"},
+      {"letter case and blanks", "l1 = A \r\nl2=B\r\n", "a", "l1 =B  \r\n"},
+      {"lone CR, no last line end", "L1=a\rL2=b", "a", "L1=b\r\n"},
+      {"one element", "A=1\r\nL1=a\r\n", "a", "A=1\r\n"},
+      {"one element, another value", "A=1\r\nL1=a\r\n", "zzz", "A=1\r\nL1=a\r\n"},
+      {"not in the list", "L1=a\r\n\r\nL2=b\r\n", "zzz", "L1=a\r\n\r\nL2=b\r\n"},
+      {"duplicate values: the last one goes", "L1=a\r\nL2=b\r\nL3=a\r\nL4=c\r\n", "a",
+       "L1=a\r\nL2=b\r\nL3=c\r\n"},
+      {"duplicate of the last", "L1=c\r\nL2=b\r\nL3=c\r\n", "c", "L1=c\r\nL2=b\r\n"},
+      {"empty list", "Other=x\r\n\r\n", "x", "Other=x\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("C:\\db", c.before);
+    Data::ClearCaches();
+    Data::RemoveSerial("C:\\db", "L", c.value);
+    EXPECT_EQ(ReadFile("C:\\db"), c.after);
+  }
+}
+
+// One replacement carries both steps; each step still logs what it did, as
+// Set and RemoveEntry log it, once the file holds the result.
+TEST_F(SerialsTest, RemoveSerialLogsItsStepsAfterOneReplacement) {
+  WriteFile("C:\\db", "L1=a\r\nL2=b\r\nL3=c\r\n");
+  ClearLog();
+  Data::RemoveSerial("C:\\db", "L", "a");
+  EXPECT_EQ(ReadFile("C:\\db"), "L1=c\r\nL2=b\r\n");
+  Messages log = LogMessages();
+  ASSERT_GE(log.size(), 10u);
+  EXPECT_EQ(Messages(log.end() - 10, log.end()),
+            (Messages{"Database [C:\\db] ==>> allocated swap [C:\\Temp\\DSP.Root-C.db.TMP]",
+                      "Database C:\\db serial  Set [L1], [c]", " Methods: Overwriting existant. Inscribing. ",
+                      " Swap serial  Set", " Bytes inscribed 1", "Database C:\\db serial  RemoveEntry [L3]",
+                      "Database C:\\db serial 1 Set [L3], []",
+                      " Methods: Removing. Doesn't fit in or is empty (using standard method). ",
+                      " Swap serial 1 Set", " Bytes inscribed "}));
+}
+
 TEST_F(SerialsTest, RemoveSerialOfAValueNotInTheListLosesNothing) {
   struct Case {
     const char* content;
@@ -122,6 +178,57 @@ TEST_F(SerialsTest, SimpleAddSerialLeavesOneLineAtTheEnd) {
   EXPECT_EQ(LogMessages().back(), "Database C:\\db serial 1 SimpleAddSerial [ Slot ], [x]");
   Data::SimpleAddSerial("C:\\new", "Slot", " y ", 2);
   EXPECT_EQ(ReadFile("C:\\new"), "Slot2= y \r\n");
+}
+
+TEST_F(SerialsTest, SimpleAddSerialResultsByTable) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> before;
+    long number;
+    const char* value;
+    const char* after;
+  } cases[] = {
+      {"replaces the first", "Slot1=a\r\nSlot2=b\r\n\r\nOther = 1\r\n", 1, "z",
+       "Slot2=b\r\nOther = 1\r\nSlot1=z\r\n"},
+      {"a new number", "Slot1=a\r\n", 2, "b", "Slot1=a\r\nSlot2=b\r\n"},
+      {"the value as passed", "Slot1=a\r\n", 1, " a ", "Slot1= a \r\n"},
+      {"no last line end", "Slot1=a\rX=1", 1, "b", "X=1\r\nSlot1=b\r\n"},
+      {"an empty databank", "", 3, "c", "Slot3=c\r\n"},
+      {"no databank", std::nullopt, 3, "c", "Slot3=c\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Host("C:\\db"));
+    if (c.before) WriteFile("C:\\db", *c.before);
+    Data::ClearCaches();
+    Data::SimpleAddSerial("C:\\db", "Slot", c.value, c.number);
+    EXPECT_EQ(ReadFile("C:\\db"), c.after);
+  }
+}
+
+// The caches were filled from the old content (queries, the serial count,
+// line numbers); none answers from it after the one replacement.
+TEST_F(SerialsTest, CompositeWritesLeaveNoStaleAnswers) {
+  WriteFile("C:\\db", "L1=a\r\nL2=b\r\nL3=c\r\n");
+  auto warm = [] {
+    for (const char* key : {"L1", "L2", "L3", "TDS", "INTERNAL FLAG"}) Data::Query("C:\\db", key);
+    Data::NextSerial("C:\\db", "L");
+    Data::QueryByLineNumber("C:\\db", 1);
+    Data::CountLines("C:\\db");
+  };
+  warm();
+  Data::SimpleAddSerial("C:\\db", "L", "z", 1);
+  EXPECT_EQ(List("C:\\db", "L"), (std::vector<std::string>{"z", "b", "c"}));
+  EXPECT_EQ(Data::QueryByLineNumber("C:\\db", 1), (Data::Entry{"L2", "b"}));
+  warm();
+  Data::RemoveSerial("C:\\db", "L", "z");
+  EXPECT_EQ(List("C:\\db", "L"), (std::vector<std::string>{"c", "b"}));
+  EXPECT_EQ(Data::NextSerial("C:\\db", "L"), 3);
+  warm();
+  Data::AddTdsRecord("C:\\db");
+  EXPECT_NE(Data::Query("C:\\db", "TDS"), "");
+  EXPECT_EQ(Data::Query("C:\\db", "INTERNAL FLAG"), "EXISTS!");
+  EXPECT_EQ(Data::CountLines("C:\\db"), 4);
 }
 
 TEST(SerialNumberOfKey, Table) {

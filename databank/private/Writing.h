@@ -40,4 +40,9 @@ platform::RewriteSerials RewriteDatabank(const std::string& databank, const std:
                                          const std::function<bool(const std::string&)>& keep,
                                          const std::string& tail);
 
+// Replaces (or creates) the databank at the resolved `path` with `text` in one
+// step, claiming its swap path first when the file exists; the caller holds
+// the writers' lock. Returns the file serial of the new file.
+int ReplaceDatabankText(const std::string& databank, const std::string& path, const std::string& text);
+
 }  // namespace Data

@@ -438,6 +438,80 @@ class ExplorerTest : public QObject {
     QCOMPARE(Read("C:\\Data\\bank"), before);
   }
 
+  // The rule itself: the databank is replaced only when it holds exactly the
+  // listed entries (as many times each, blank lines aside); else it is left
+  // as it is, and the first item it lacks, or else the first line no item
+  // shows, is told.
+  void reSaveWritesOnlyWhatTheListingHolds() {
+    using Kind = explorer::ListingCheck::Kind;
+    struct Case {
+      const char* what;
+      std::optional<std::string> before;
+      std::vector<std::string> items;
+      Kind kind;
+      std::string line;
+    } cases[] = {
+        {"the same entries",
+         "b=2\r\n\r\n A = 1 \r\nc = \r\n",
+         {"A = 1", "b = 2", "c = "},
+         Kind::kAsListed,
+         ""},
+        {"an entry removed", "b=2\r\n", {"A = 1", "b = 2"}, Kind::kChangedSinceListed, "A = 1"},
+        {"a value changed", "A=1\r\nb=3\r\n", {"A = 1", "b = 2"}, Kind::kChangedSinceListed, "b = 2"},
+        {"listed twice, held once", "A=1\r\n", {"A = 1", "A = 1"}, Kind::kChangedSinceListed, "A = 1"},
+        {"held twice, listed once", "A=1\r\nA = 1\r\n", {"A = 1"}, Kind::kUnlistedLine, "A = 1"},
+        {"an entry added", "A=1\r\nz=26\r\n", {"A = 1"}, Kind::kUnlistedLine, "z=26"},
+        {"a line without \"=\"", "A=1\r\nnote\r\n", {"A = 1"}, Kind::kUnlistedLine, "note"},
+        {"an empty key", "A=1\r\n = x\r\n", {"A = 1"}, Kind::kUnlistedLine, " = x"},
+        {"the file gone", std::nullopt, {"A = 1"}, Kind::kChangedSinceListed, "A = 1"},
+    };
+    const std::string db = "C:\\Data\\rule";
+    for (const Case& c : cases) {
+      std::filesystem::remove(Host(db));
+      if (c.before) Write(db, *c.before);
+      explorer::ListingCheck check = explorer::ReSaveSorted(db, c.items);
+      QVERIFY2(check.kind == c.kind && check.line == c.line, c.what);
+      std::string written;
+      for (const std::string& item : c.items) written += item + "\r\n";
+      if (c.kind == Kind::kAsListed) {
+        QCOMPARE(Read(db), written);
+      } else if (c.before) {
+        QCOMPARE(Read(db), *c.before);
+      } else {
+        QVERIFY2(!std::filesystem::exists(Host(db)), c.what);
+      }
+    }
+  }
+
+  // An entry removed from the databank after its window listed it stays
+  // removed: ReSave writes nothing and says that the file changed. So does
+  // a value changed outside; the window's entries, listed again, are saved.
+  void reSaveKeepsARemovalMadeAfterTheListing() {
+    Write("C:\\Data\\sorted", "b = 2\r\nA=1\r\nC = 3\r\n");
+    MainBox::pNewWindow("", "C:\\Data\\sorted");
+    window_->area()->setActiveSubWindow(nullptr);
+    window_->area()->setActiveSubWindow(Browsers().back());
+    QCOMPARE(Browsers().back()->SortedCount(), 3L);
+    Data::RemoveEntry("C:\\Data\\sorted", "C");
+    std::string removed = Read("C:\\Data\\sorted");
+    QCOMPARE(removed, Bytes("b = 2\r\nA=1\r\n"));
+    QString text = ClosingMessageBox([this] { Trigger("xReSave"); });
+    QCOMPARE(Read("C:\\Data\\sorted"), removed);
+    QVERIFY2(text.contains("changed since it was listed") && text.contains("C = 3") &&
+                 text.contains("Nothing was written"),
+             qPrintable(text));
+    QCOMPARE(Data::Query("C:\\Data\\sorted", "C"), Bytes(""));
+    Data::Set("C:\\Data\\sorted", "b", "9");
+    std::string changed = Read("C:\\Data\\sorted");
+    text = ClosingMessageBox([this] { Trigger("xReSave"); });
+    QVERIFY2(text.contains("changed since it was listed") && text.contains("b = 2"), qPrintable(text));
+    QCOMPARE(Read("C:\\Data\\sorted"), changed);
+    Browsers().back()->action("Refresh")->trigger();
+    QCOMPARE(Browsers().back()->SortedCount(), 2L);
+    QCOMPARE(ClosingMessageBox([this] { Trigger("xReSave"); }), QString());
+    QCOMPARE(Read("C:\\Data\\sorted"), Bytes("A = 1\r\nb = 9\r\n"));
+  }
+
   void reSaveFailureLeavesTheOldContentWhole() {
     Write("C:\\Data\\sorted", "b = 2\r\nA=1\r\n");
     MainBox::pNewWindow("", "C:\\Data\\sorted");

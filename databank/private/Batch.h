@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Several entry writes of one databank made as one write.
+namespace Data {
+
+// Set and RemoveEntry, each by its own rules and with its own result byte for
+// byte (in place and padded, appended, or by the standard method), made on the
+// databank's text held in memory; Commit writes the outcome by one
+// replacement of the file (one rename, synced), so that readers and a crash
+// see the content from before all the steps or from after all of them, never
+// a part. The caller holds the databank's writers' lock from before the Batch
+// is made (it reads the file then) until Commit has returned, and asks Query
+// its questions before: the steps are not visible to Query until Commit.
+class Batch {
+ public:
+  // Reads the databank `databank`, whose file is at the resolved `path`.
+  Batch(const std::string& databank, const std::string& path);
+
+  // Set(databank, key, value), refusals included.
+  void Set(const std::string& key, std::string value);
+  // RemoveEntry(databank, key).
+  void RemoveEntry(const std::string& key);
+  // Appends `text` as platform::AppendText does: a last line that lacks its
+  // line end is ended first.
+  void Append(const std::string& text);
+
+  // Writes the text when a step changed it (nothing is written otherwise),
+  // then logs each step's lines as Set and RemoveEntry log them. Returns the
+  // file serial of the new file, 0 when nothing was written. The store's
+  // caches need no word: their rows are checked by the file's stamp, and the
+  // replacement is a new file.
+  int Commit();
+
+ private:
+  struct Step {
+    bool removal = false;  // a RemoveEntry: its own line comes first
+    std::string key;
+    std::string value;  // as logged: an in-place value padded
+    std::string methods;
+    bool rewrote = false;  // by the standard method: its lines show the serials of the replacement
+    std::optional<long> inscribed;
+  };
+  void Apply(Step& step);
+  void StandardMethod(Step& step);
+
+  std::string databank_;
+  std::string path_;
+  bool writable_ = false;  // a databank path that Set writes (not empty, not a folder)
+  bool exists_ = false;    // the file existed when the Batch read it
+  bool present_ = false;   // it exists, or a step has made it
+  bool changed_ = false;
+  int read_serial_ = 0;
+  std::string text_;
+  std::vector<Step> steps_;
+};
+
+}  // namespace Data
