@@ -46,31 +46,15 @@ harness_failure() {
   exit "$HARNESS"
 }
 
-# Starts `nuvik shell` in the background on two FIFOs in DIR and sets
-# SHELL_TO, SHELL_FROM (the caller's descriptors) and SHELL_PID.
-#   start_shell DIR NAME NUVIK
-start_shell() {
-  local dir=$1 name=$2 nuvik=$3
-  mkfifo "$dir/$name.in" "$dir/$name.out"
-  "$nuvik" shell <"$dir/$name.in" >"$dir/$name.out" 2>"$dir/$name.err" &
-  SHELL_PID=$!
-  # The same order as the shell's own opens: each open waits for the other end.
-  exec {SHELL_TO}>"$dir/$name.in" {SHELL_FROM}<"$dir/$name.out"
-}
-
 # The rounds themselves. Runs in the guest (called by its init) or on the host.
 # Writes key=value lines to standard output; the caller reads them.
 #   run_rounds DIR ROUNDS NUVIK WRITER
 # WRITER "process": each value is set by its own `nuvik set` process.
 # WRITER "shell": by one long-running `nuvik shell`, a process apart from the
-# reader's, that answers each set line once the write is done; its rounds are
-# short enough to fit two writes into one tick of a slow guest, where starting
-# a process takes longer than a tick.
+# reader's, that answers each set line once the write is done.
 run_rounds() {
   local dir=$1 rounds=$2 nuvik=$3 writer=$4
   local db='C:\Data\bank'
-  # A shell that died answers a write on its FIFO with EPIPE, not a signal.
-  trap '' PIPE
   export NUVIK_ROOT=$dir/drives NUVIK_PROGRAM_DIR='C:\Prog'
   mkdir -p "$NUVIK_ROOT/C/Prog" "$NUVIK_ROOT/C/Data"
 
@@ -80,88 +64,136 @@ run_rounds() {
 
   # Every value is five characters long, so every set writes in place and
   # leaves the file's length as it was.
-  local error=
-  if ! "$nuvik" set "$db" K v---- >/dev/null 2>"$dir/set.err"; then
-    error="the first nuvik set failed: $(head -c 300 "$dir/set.err")"
+  if ! "$nuvik" set "$db" K v---- >/dev/null 2>"$dir/nuvik.err"; then
+    echo "error=the first nuvik set failed: $(head -c 300 "$dir/nuvik.err")"
+    return 0
   fi
+  # The rounds are driven by perl (perl-base, on every Debian system), which
+  # reads and writes a pipe with one system call where bash makes dozens:
+  # in the guest each one costs tens of microseconds, and bash made a round
+  # last several ticks, so that two writes never shared one.
+  local status=0
+  perl -e "$(rounds_program)" "$nuvik" "$db" "$rounds" "$writer" 2>"$dir/nuvik.err" || status=$?
+  if [ $status != 0 ]; then
+    echo "error=the rounds stopped (perl exit status $status)"
+  fi
+  if [ -s "$dir/nuvik.err" ]; then
+    echo "stderr=$(head -c 300 "$dir/nuvik.err" | tr '\n' ' ')"
+  fi
+}
 
-  local reader_to reader_from reader_pid writer_to= writer_from writer_pid=
-  start_shell "$dir" reader "$nuvik"
-  reader_to=$SHELL_TO reader_from=$SHELL_FROM reader_pid=$SHELL_PID
-  if [ "$writer" = shell ]; then
-    start_shell "$dir" writer "$nuvik"
-    writer_to=$SHELL_TO writer_from=$SHELL_FROM writer_pid=$SHELL_PID
-  fi
+rounds_program() {
+  cat <<'PERL'
+use strict;
+use warnings;
+use IPC::Open2;
+use POSIX ();
 
-  local answer written
-  # One line in, one line out: the shell prints a value (an absent one as an
-  # empty line) and an error only on standard error, which the time limit
-  # catches.
-  ask() {
-    printf "query '%s' K\n" "$db" >&"$reader_to" &&
-      IFS= read -r -t 30 answer <&"$reader_from"
-  }
-  # Returns once the write of VALUE is done, and fails when it failed.
-  write() {
-    if [ "$writer" = process ]; then
-      "$nuvik" set "$db" K "$1" >/dev/null 2>"$dir/set.err"
-    else
-      printf "set '%s' K %s\n" "$db" "$1" >&"$writer_to" &&
-        IFS= read -r -t 30 written <&"$writer_from" && [ "$written" = "$1" ]
-    fi
-  }
+my ($nuvik, $db, $rounds, $writer) = @ARGV;
+# A shell that died answers a write to its pipe with an error, not a signal.
+$SIG{PIPE} = 'IGNORE';
+$| = 1;
+my %pending;
 
-  local stale=0 done_rounds=0 examples=0 previous=v---- value i start_ns end_ns
-  # The first query fills the reader's cache with the value before round 0.
-  if [ -n "$error" ]; then
-    :
-  elif ! ask; then
-    error="the reader's nuvik shell gave no answer to the first query"
-  elif [ "$answer" != v---- ]; then
-    error="the reader's nuvik shell answered \"$answer\" to the first query, not v----"
-  fi
-  start_ns=$(date +%s%N)
-  for ((i = 0; i < rounds && ${#error} == 0; i++)); do
-    printf -v value 'v%04d' "$i"
-    if ! write "$value"; then
-      error="nuvik set ($writer) failed in round $i: $(cat "$dir/set.err" "$dir/writer.err" 2>/dev/null | head -c 300)"
-      break
-    fi
-    if ! ask; then
-      error="the reader's nuvik shell gave no answer in round $i"
-      break
-    fi
-    done_rounds=$((i + 1))
-    if [ "$answer" != "$value" ]; then
-      stale=$((stale + 1))
-      if [ "$answer" = "$previous" ]; then
-        echo "stale_previous=1"
-      fi
-      if [ $examples -lt 5 ]; then
-        echo "example=round $i: set $value, the reader answered \"$answer\""
-        examples=$((examples + 1))
-      fi
-    fi
-    previous=$value
-  done
-  end_ns=$(date +%s%N)
-  if [ $done_rounds -gt 0 ]; then
-    echo "round_us=$(((end_ns - start_ns) / done_rounds / 1000))"
-  fi
+# The next line from FH without its end; undef after 30 s or at its end.
+sub next_line {
+    my ($fh) = @_;
+    my $fd = fileno $fh;
+    $pending{$fd} //= '';
+    while ($pending{$fd} !~ /\n/) {
+        my $ready = '';
+        vec($ready, $fd, 1) = 1;
+        return undef unless select($ready, undef, undef, 30) > 0;
+        return undef unless sysread($fh, $pending{$fd}, 4096, length $pending{$fd});
+    }
+    $pending{$fd} =~ s/^([^\n]*)\n//;
+    return $1;
+}
 
-  exec {reader_to}>&- {reader_from}<&-
-  if [ -n "$writer_to" ]; then exec {writer_to}>&- {writer_from}<&-; fi
-  if ! wait "$reader_pid"; then
-    [ -n "$error" ] || error="the reader's nuvik shell exited with a failure"
-  fi
-  if [ -n "$writer_pid" ] && ! wait "$writer_pid"; then
-    [ -n "$error" ] || error="the writer's nuvik shell exited with a failure"
-  fi
-  if [ -n "$error" ]; then
-    echo "error=$error (reader: $(head -c 300 "$dir/reader.err"))"
-  fi
-  echo "rounds=$done_rounds"
-  echo "stale=$stale"
+# Seconds since boot, to the hundredth: enough for the mean of many rounds.
+sub uptime {
+    open(my $fh, '<', '/proc/uptime') or return undef;
+    my ($seconds) = split ' ', scalar <$fh>;
+    return $seconds;
+}
+
+my ($from_reader, $to_reader, $from_writer, $to_writer);
+my $reader_pid = open2($from_reader, $to_reader, $nuvik, 'shell');
+my $writer_pid;
+$writer_pid = open2($from_writer, $to_writer, $nuvik, 'shell') if $writer eq 'shell';
+
+# One line in, one line out: the shell prints a value (an absent one as an
+# empty line), and an error only on standard error, which the time limit
+# catches.
+sub ask {
+    syswrite($to_reader, "query '$db' K\n") or return undef;
+    return next_line($from_reader);
+}
+
+# Returns once the write of VALUE is done; false when it failed.
+sub write_value {
+    my ($value) = @_;
+    if ($writer eq 'process') {
+        my $pid = fork // return 0;
+        if ($pid == 0) {
+            open(STDOUT, '>', '/dev/null');
+            exec($nuvik, 'set', $db, 'K', $value) or POSIX::_exit(127);
+        }
+        waitpid($pid, 0);
+        return $? == 0;
+    }
+    syswrite($to_writer, "set '$db' K $value\n") or return 0;
+    my $written = next_line($from_writer);
+    return defined $written && $written eq $value;
+}
+
+my ($stale, $done, $examples, $previous, $error) = (0, 0, 0, 'v----', '');
+# The first query fills the reader's cache with the value before round 0.
+my $answer = ask();
+if (!defined $answer) {
+    $error = "the reader's nuvik shell gave no answer to the first query";
+} elsif ($answer ne 'v----') {
+    $error = "the reader's nuvik shell answered \"$answer\" to the first query, not v----";
+}
+my $start = uptime();
+for (my $i = 0; $i < $rounds && $error eq ''; $i++) {
+    my $value = sprintf 'v%04d', $i;
+    if (!write_value($value)) {
+        $error = "nuvik set ($writer) failed in round $i";
+        last;
+    }
+    $answer = ask();
+    if (!defined $answer) {
+        $error = "the reader's nuvik shell gave no answer in round $i";
+        last;
+    }
+    $done = $i + 1;
+    if ($answer ne $value) {
+        $stale++;
+        print "stale_previous=1\n" if $answer eq $previous;
+        if ($examples < 5) {
+            print "example=round $i: set $value, the reader answered \"$answer\"\n";
+            $examples++;
+        }
+    }
+    $previous = $value;
+}
+my $end = uptime();
+if ($done > 0 && defined $start && defined $end) {
+    printf "round_us=%.0f\n", ($end - $start) * 1e6 / $done;
+}
+
+close $to_reader;
+close $to_writer if defined $to_writer;
+waitpid($reader_pid, 0);
+$error ||= "the reader's nuvik shell exited with a failure" if $? != 0;
+if (defined $writer_pid) {
+    waitpid($writer_pid, 0);
+    $error ||= "the writer's nuvik shell exited with a failure" if $? != 0;
+}
+print "error=$error\n" if $error ne '';
+print "rounds=$done\nstale=$stale\n";
+PERL
 }
 
 # The grain of modification times on DIR's file system: appends one byte to
@@ -234,6 +266,7 @@ report() {
   fs=$(get fs)
   rounds=$(get rounds)
   stale=$(get stale)
+  rounds=${rounds:-0} stale=${stale:-0}
   error=$(get error)
   previous=$(grep -c '^stale_previous=1$' "$result" || true)
   sed -n 's/^example=/  /p' "$result"
@@ -248,6 +281,7 @@ report() {
   fi
   if [ -n "$error" ]; then
     echo "stale-reads-uml: nuvik failed: $error" >&2
+    if [ -n "$(get stderr)" ]; then echo "  its standard error: $(get stderr)" >&2; fi
     return 1
   fi
   [ "$stale" -eq 0 ] || return 1
