@@ -72,12 +72,12 @@ run_rounds() {
   # reads and writes a pipe with one system call where bash makes dozens:
   # in the guest each one costs tens of microseconds, and bash made a round
   # last several ticks, so that two writes never shared one.
+  # It reports what nuvik did (error=...) and exits 0; any other exit is its own.
   local status=0
   perl -e "$(rounds_program)" "$nuvik" "$db" "$rounds" "$writer" 2>"$dir/nuvik.err" || status=$?
   if [ $status != 0 ]; then
-    echo "error=the rounds stopped (perl exit status $status)"
-  fi
-  if [ -s "$dir/nuvik.err" ]; then
+    echo "harness=perl, which drives the rounds, stopped with status $status: $(head -c 300 "$dir/nuvik.err" | tr '\n' ' ')"
+  elif [ -s "$dir/nuvik.err" ]; then
     echo "stderr=$(head -c 300 "$dir/nuvik.err" | tr '\n' ' ')"
   fi
 }
@@ -274,8 +274,10 @@ report() {
     echo "  file times on $fs, files not looked at since their change: $(get grain_unseen)"
     echo "  file times on $fs, each file written, looked at (stat) and written again: $(get grain_seen)"
   fi
-  echo "  writer: $(get writer), $(get round_us) us a round (a write and a query)"
-  echo "stale answers: $stale of $rounds (kernel $kernel, $fs, $where)"
+  if [ "$rounds" -gt 0 ]; then
+    echo "  writer: $(get writer), $(get round_us) us a round (a write and a query)"
+    echo "stale answers: $stale of $rounds (kernel $kernel, $fs, $where)"
+  fi
   if [ "$stale" -gt 0 ]; then
     echo "  $previous of them were the value of the round before"
   fi
@@ -323,6 +325,8 @@ nuvik=$(cd "$(dirname "$nuvik")" && pwd)/$(basename "$nuvik")
 # A binary with no program interpreter and no shared libraries is static.
 if ! command -v readelf >/dev/null; then
   echo "note: no readelf (binutils) to check that $nuvik is static"
+elif ! readelf -h "$nuvik" >/dev/null 2>&1; then
+  echo "note: $nuvik is no ELF binary; the guest runs it through the host's files (hostfs)"
 elif readelf -lW "$nuvik" 2>/dev/null | grep -q 'Requesting program interpreter' ||
   readelf -dW "$nuvik" 2>/dev/null | grep -q '(NEEDED)'; then
   echo "note: $nuvik is not static; it runs in the guest through the host's own libraries (hostfs)"
@@ -347,6 +351,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 if [ $on_host = 1 ]; then
+  command -v perl >/dev/null || harness_failure "perl not found"
   base=${TMPDIR:-/tmp}
   [ "$(stat -f -c %T /dev/shm 2>/dev/null)" != tmpfs ] || base=/dev/shm
   work=$(mktemp -d "$base/stale-reads.XXXXXX")
@@ -363,6 +368,7 @@ if [ $on_host = 1 ]; then
 fi
 
 command -v linux.uml >/dev/null || harness_failure "linux.uml not found (Debian package user-mode-linux)"
+command -v perl >/dev/null || harness_failure "perl not found"
 work=$(mktemp -d "${TMPDIR:-/tmp}/stale-reads-uml.XXXXXX")
 mkdir "$work/uml"
 cat >"$work/init" <<EOF
