@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     std::cerr << "nuvik: " << request.title << ": " << request.text << "\n";
   });
   platform::InstallProcessEventsHook(cli::PauseWhileWaiting);
+  platform::InstallWarningHook([](const std::string& text) { std::cerr << "nuvik: warning: " << text << "\n"; });
 
   bool shell = !words.empty() && words.front() == "shell";
   if (shell && words.size() == 2 && words[1] == "--help") {

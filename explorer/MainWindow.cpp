@@ -121,6 +121,11 @@ void MainWindow::StartUp() {
                     explorer::ToQt(request.title), explorer::ToQt(request.text), QMessageBox::Ok, this);
     box.exec();
   });
+  // A write that is less safe than usual (no writers' lock, or one that
+  // does not reach other machines) goes on; the user is told where they look.
+  platform::InstallWarningHook([this](const std::string& text) {
+    statusBar()->showMessage(explorer::ToQt("Warning: " + text));
+  });
   MainBox::StartUp(*this);
   MenusChanged();
 }
