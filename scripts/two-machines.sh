@@ -141,15 +141,48 @@ inside_bindfs() {
 
 # ------------------------------------------------ NFS (own namespaces) --
 
+# A harness fault ends the run with status 3. One that comes before the two
+# guests share the workload still gives the single-guest figures, when a
+# guest has mounted the export and the server lives: both sides of the
+# workload on that one guest (one NFS client).
 fault() {
   echo "HARNESS FAULT: $*" >&2
   echo "$*" > "$RUN/fault"
   fact "harness" "HARNESS FAULT" "$*"
+  if ((fallback)) && alive "$ganesha_pid"; then
+    fallback=0
+    local g
+    for g in "${!mounted[@]}"; do
+      if alive "${guest_pid[$g]}"; then
+        for other in "${!guest_pid[@]}"; do [ "$other" = "$g" ] || unset "guest_pid[$other]"; done
+        single_guest "$g"
+        break
+      fi
+    done
+  fi
   exit 3
 }
 
-declare -A next_command=([A]=1 [B]=1) guest_pid=()
-ganesha_pid=
+# Both sides of the workload on guest G: what one machine's processes do
+# over NFS, with no second client.
+single_guest() {
+  local g=$1 dir=$RUN/nfs-1guest start=$EPOCHREALTIME
+  echo "== the workload with both sides on guest $g alone"
+  new_bank "$exp_dir/work1"
+  mkdir -p "$dir/res" "$dir/ctl"
+  send "$g" "export DRIVE=\$MNT/work1 TEMP_WHERE=$TEMP_WHERE CTL=$dir/ctl RES=$dir/res ROUNDS=$ROUNDS ENTRIES=$ENTRIES STABLE=$STABLE
+ROOT=/tmp/nuvik1A $RUN/workload.sh A B & ROOT=/tmp/nuvik1B $RUN/workload.sh B A &
+until [ -e $dir/ctl/A.writers-done ] && [ -e $dir/ctl/B.writers-done ]; do sleep 0.1; done
+touch $dir/ctl/stop; wait"
+  answer "$g" "$sent" 1200 "single-guest workload on guest $g"
+  fact "workload wall times" "nfs-1guest (guest $g)" "$(ms "$start" "$EPOCHREALTIME") ms"
+  cp "$exp_dir/work1/bank" "$dir/bank"
+  cp "$exp_dir/work1/orders.pof" "$dir/orders.pof" 2> /dev/null
+  touch "$dir/complete"
+}
+
+declare -A next_command=([A]=1 [B]=1) guest_pid=() mounted=()
+ganesha_pid= fallback=0
 
 # Ganesha and every guest still meant to run must be up; what: the step.
 check_alive() {
@@ -241,6 +274,7 @@ END
     sleep 0.2
   done
 
+  fallback=1
   echo "== booting guests A and B"
   local g address tap boot_start=$EPOCHREALTIME
   for g in A B; do
@@ -255,12 +289,24 @@ END
       < /dev/null > "$RUN/guest-$g.console" 2>&1 &
     guest_pid[$g]=$!
   done
+  # Both boots are awaited before either is judged: one guest that mounted
+  # the export may still give the single-guest figures.
+  local deadline=$((SECONDS + 180)) ready
+  booting() { [ ! -e "$CTL/$1.ready" ] && alive "${guest_pid[$1]}"; }
+  while booting A || booting B; do
+    ((SECONDS > deadline)) || ! alive "$ganesha_pid" && break
+    sleep 0.1
+  done
   for g in A B; do
-    await_file "$CTL/$g.ready" 180 "boot of guest $g"
-    local ready
-    ready=$(cat "$CTL/$g.ready")
-    [[ $ready == ok* ]] || fault "boot of guest $g: $ready (see $RUN/guest-$g.console)"
-    fact "guests" "guest $g" "${ready#ok }"
+    ready=$(cat "$CTL/$g.ready" 2> /dev/null)
+    if [[ $ready == ok* ]]; then
+      mounted[$g]=1
+      fact "guests" "guest $g" "${ready#ok }"
+    fi
+  done
+  for g in A B; do
+    ready=$(cat "$CTL/$g.ready" 2> /dev/null)
+    [ -n "${mounted[$g]:-}" ] || fault "boot of guest $g: ${ready:-no mounted export in 180 s} (see $RUN/guest-$g.console)"
   done
   fact "guests" "boot to mounted export (both)" "$(ms "$boot_start" "$EPOCHREALTIME") ms"
   fact "file systems (statfs f_type)" "NFS in the guests" "0x$(sed -n 's/.*f_type=\([^ ]*\).*/\1/p' "$CTL/A.ready") (NFS 0x6969)"
@@ -325,6 +371,7 @@ END
     fault "check: guest B got the lock $(ms "$held" "$granted") ms after guest A took it for 6 s"
   fact "set-up check (no nuvik)" "F_OFD_SETLK held 6 s on A, tried by B every 2 ms" "B refused (EAGAIN) $denials times, granted $(ms "$released" "$granted") ms after A's close returned"
 
+  fallback=0
   echo "== the workload on both guests"
   local work=$exp_dir/work
   new_bank "$work"
@@ -377,12 +424,13 @@ ROUNDS=$ROUNDS ENTRIES=$ENTRIES STABLE=$STABLE $RUN/workload.sh $g $other"
       waits+=("failed($(tail -n +2 <<< "$b_out" | head -1))")
       continue
     fi
+    # B's set must not return while A holds the lock.
     awk -v e="$e" -v h="$held" 'BEGIN { exit !(e >= h + 1.9) }' ||
       waits+=("B-DONE-WHILE-A-HELD")
-    waits+=("$(ms "$s" "$e")")
+    waits+=("$(ms "$s" "$released")")
     after_release+=("$(ms "$released" "$e")")
   done
-  fact "lock waits (nuvik set on B while A holds the databank's lock 2 s)" "B's set took (ms)" "${waits[*]}"
+  fact "lock waits (nuvik set on B while A holds the databank's lock 2 s)" "B's set began before A's release (ms)" "${waits[*]}"
   fact "lock waits (nuvik set on B while A holds the databank's lock 2 s)" "B's set returned after A's release (ms)" "${after_release[*]}"
 
   echo "== guest A killed while it holds the lock"
@@ -512,7 +560,7 @@ fi
   echo "rounds $ROUNDS, queue entries $ENTRIES per side, lease $LEASE s, mount $MOUNT_OPTIONS, load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "wall time $(ms "$started" "$EPOCHREALTIME") ms"
   echo
-  python3 "$parts/figures.py" "$RUN" "$ROUNDS" "$ENTRIES" "$STABLE" local bindfs nfs
+  python3 "$parts/figures.py" "$RUN" "$ROUNDS" "$ENTRIES" "$STABLE" local bindfs nfs nfs-1guest
 } > "$RUN/figures.txt"
 mkdir -p "$(dirname "$out")"
 cp "$RUN/figures.txt" "$out"

@@ -67,15 +67,17 @@ def workload(folder, rounds, entries_per_writer, stable):
     ops = collections.defaultdict(list)
     failures = collections.Counter()
     messages = collections.Counter()
+    failed_arguments = set()
     for side in SIDES:
         for name in sorted(os.listdir(os.path.join(res, side))) if os.path.isdir(os.path.join(res, side)) else []:
             path = os.path.join(res, side, name)
             if name.endswith(".ops"):
                 for line in lines_of(path):
-                    command, status, start, end = line.split()
+                    command, status, start, end, last = (line.split(maxsplit=4) + [""])[:5]
                     ops[command].append(float(end) - float(start))
                     if status != "0":
                         failures[command] += 1
+                        failed_arguments.add((command, last))
             elif name.endswith(".err"):
                 for line in lines_of(path):
                     messages[line.split(" (")[0][:150]] += 1
@@ -91,6 +93,7 @@ def workload(folder, rounds, entries_per_writer, stable):
     # The writers' own keys: the last value, the last new key, the removal.
     writers = [side + suffix for side in SIDES for suffix in WRITER_SUFFIXES]
     last = lambda k: f"v{k}" + "x" * (k % 4 * 5)
+    # ("sh" writers run all their rounds in one shell process.)
     lost_set = sum(bank.get(f"w{w}".lower()) != last(rounds) for w in writers)
     lost_append = sum(bank.get(f"a{w}_{rounds}".lower()) != "new" for w in writers)
     lost_remove = sum(f"a{w}_{rounds - 1}".lower() in bank for w in writers) if rounds > 1 else 0
@@ -108,12 +111,15 @@ def workload(folder, rounds, entries_per_writer, stable):
     contiguous = 0
     while contiguous + 1 in slots:
         contiguous += 1
-    missing = len(expected - set(values))
+    missing_values = expected - set(values)
+    missing = len(missing_values)
+    reported = sum(("append-serial", v) in failed_arguments for v in missing_values)
     twice = sum(n - 1 for n in values.values() if n > 1)
     gaps = len(slots) - contiguous
     add("serials appended (expected)", len(expected))
     add("serials found", len(slots))
     add("serials missing (lost updates)", missing, missing > 0)
+    add("  of which silently (append-serial had exit 0)", missing - reported, missing - reported > 0)
     add("serials found twice", twice, twice > 0)
     add("serial numbers after a gap", gaps, gaps > 0)
 

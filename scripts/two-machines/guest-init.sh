@@ -30,7 +30,7 @@ finish() {
 hostname "guest$GUEST"
 ip link set lo up
 if ! { ip addr add "$ADDR/24" dev vec0 && ip link set vec0 up; }; then
-  say "fault network: no vec0 device"
+  say "fault network: $ADDR could not be set on vec0 (the vector driver's device)"
   finish
 fi
 if ! modprobe nfs nfs4_unique_id="guest$GUEST" || ! modprobe nfsv4; then

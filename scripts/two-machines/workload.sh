@@ -35,13 +35,14 @@ db='N:\bank'
 queue='N:\orders.pof'
 pad=xxxxxxxxxxxxxxx
 
-# run ACTOR nuvik-arguments...: logs the call; its output to standard output.
+# run ACTOR nuvik-arguments...: logs the call (command, exit status, start,
+# end, last argument); its output to standard output.
 run() {
   local actor=$1 start=$EPOCHREALTIME status
   shift
   "$NUVIK" "$@" 2>> "$out/$actor.err"
   status=$?
-  echo "$1 $status $start $EPOCHREALTIME" >> "$out/$actor.ops"
+  echo "$1 $status $start $EPOCHREALTIME ${*: -1}" >> "$out/$actor.ops"
   return $status
 }
 
@@ -99,19 +100,22 @@ taker() {
 
 # Stable keys must read back as written; Tick<OTHER> is noted with the
 # moment the query began.
+# Stable keys must read back as written (a call that fails is counted with
+# the failures, not here); Tick<OTHER> is noted with the moment the query
+# began.
 reader() {
-  local n=0 s value count
+  local n=0 s value listing start
   until [ -e "$CTL/stop" ]; do
     s=$((1 + n * 37 % STABLE))
-    value=$(run "R$side" query "$db" "S$s")
-    [ "$value" = "stable $s" ] || echo "query S$s: '$value'" >> "$out/wrong"
-    if ((n % 5 == 0)); then
-      count=$(run "R$side" list "$db" | grep -c '^S[0-9]* = stable ')
-      [ "$count" = "$STABLE" ] || echo "list: $count stable entries" >> "$out/wrong"
+    if value=$(run "R$side" query "$db" "S$s"); then
+      [ "$value" = "stable $s" ] || echo "query S$s: '$value'" >> "$out/wrong"
     fi
-    local start=$EPOCHREALTIME
-    value=$(run "R$side" query "$db" "Tick$other")
-    echo "$start ${value:-0}" >> "$out/tick-reads"
+    if ((n % 5 == 0)) && listing=$(run "R$side" list "$db"); then
+      s=$(grep -c '^S[0-9]* = stable ' <<< "$listing")
+      [ "$s" = "$STABLE" ] || echo "list: $s stable entries" >> "$out/wrong"
+    fi
+    start=$EPOCHREALTIME
+    value=$(run "R$side" query "$db" "Tick$other") && echo "$start ${value:-0}" >> "$out/tick-reads"
     n=$((n + 1))
   done
   echo "$n" > "$out/reader-rounds"
