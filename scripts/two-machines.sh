@@ -5,7 +5,7 @@
 #
 #   scripts/two-machines.sh [NUVIK] [--out FILE] [--rounds N] [--lease SECONDS]
 #       [--temp local|shared] [--mount-options OPTS] [--time-limit SECONDS]
-#       [--no-guests] [--no-local] [--keep]
+#       [--tries N] [--no-guests] [--no-local] [--keep]
 #
 # NUVIK is a static nuvik (default build/release/nuvik; build it with
 # cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -39,7 +39,10 @@
 # Exit status: 0 measured (whatever the figures show), 2 a wrong command line
 # or a missing program, 3 a harness fault (set-up check failed, ganesha died,
 # a guest did not boot or answer, time limit): the figures measured before it
-# are still printed, and the run folder is kept. Nothing is left running: the
+# are still printed, and the run folder is kept. ganesha 4.3 sometimes
+# crashes (a segmentation fault under the workload's lock traffic): such a
+# try is reported and the NFS part made again from scratch, up to --tries
+# (3) times; --time-limit (1500 s) bounds each try. Nothing is left running: the
 # server and guests live in PID and network namespaces that end with the
 # script. The only change outside the run folder (/var/tmp/two-machines.*)
 # is the link /lib/modules/VERSION -> /usr/lib/uml/modules/VERSION, made when
@@ -59,7 +62,7 @@ now() { echo "$EPOCHREALTIME"; }
 # ms A B: B - A in whole milliseconds.
 ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", (b - a) * 1000 }'; }
 # fact SECTION LABEL VALUE: a line of the figures' facts.
-fact() { printf '%s\t%s\t%s\n' "$1" "$2" "$3" >> "$RUN/facts"; echo "  $2: $3"; }
+fact() { printf '%s\t%s\t%s\n' "$1" "$2" "$3" >> "$FACTS"; echo "  $2: $3"; }
 alive() { [ -r "/proc/$1/status" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status"; }
 
 # The same workload on both sides, as two groups of host processes: CASE,
@@ -104,7 +107,7 @@ new_bank() {
 # ------------------------------------------------- bindfs (own namespaces) --
 
 inside_bindfs() {
-  RUN=$1
+  RUN=$1 FACTS=$1/facts
   source "$RUN/config"
   local base=$RUN/bindfs-folders
   mkdir -p "$base/real" "$base/m1" "$base/m2"
@@ -147,7 +150,7 @@ inside_bindfs() {
 # workload on that one guest (one NFS client).
 fault() {
   echo "HARNESS FAULT: $*" >&2
-  echo "$*" > "$RUN/fault"
+  echo "$*" > "$TRY/fault"
   fact "harness" "HARNESS FAULT" "$*"
   if ((fallback)) && alive "$ganesha_pid"; then
     fallback=0
@@ -182,14 +185,14 @@ touch $dir/ctl/stop; wait"
 }
 
 declare -A next_command=([A]=1 [B]=1) guest_pid=() mounted=()
-ganesha_pid= fallback=0
+ganesha_pid= fallback=0 exp_dir=
 
 # Ganesha and every guest still meant to run must be up; what: the step.
 check_alive() {
-  alive "$ganesha_pid" || fault "$1: ganesha died (see $RUN/ganesha.log; a known crash of ganesha 4.3)"
+  alive "$ganesha_pid" || fault "$1: ganesha died (see $TRY/ganesha.log; a known crash of ganesha 4.3)"
   local g
   for g in "${!guest_pid[@]}"; do
-    alive "${guest_pid[$g]}" || fault "$1: guest $g stopped (see $RUN/guest-$g.console)"
+    alive "${guest_pid[$g]}" || fault "$1: guest $g stopped (see $TRY/guest-$g.console)"
   done
 }
 
@@ -208,7 +211,7 @@ answer() {
   local g=$1 n=$2 deadline=$((SECONDS + $3))
   until [ -e "$CTL/$g.rc.$n" ]; do
     check_alive "$4"
-    ((SECONDS > deadline)) && fault "$4: guest $g gave no answer in $3 s (NFS server not responding? see $RUN/guest-$g.console)"
+    ((SECONDS > deadline)) && fault "$4: guest $g gave no answer in $3 s (NFS server not responding? see $TRY/guest-$g.console)"
     sleep 0.05
   done
   status=$(cat "$CTL/$g.rc.$n")
@@ -238,12 +241,12 @@ cleanup_nfs() {
 }
 
 inside_nfs() {
-  RUN=$1
+  RUN=$1 TRY=$2 FACTS=$2/facts
   source "$RUN/config"
-  CTL=$RUN/ctl
+  CTL=$TRY/ctl
   trap cleanup_nfs EXIT
-  local exp_dir=$RUN/export
-  mkdir -p "$CTL" "$exp_dir/check" "$RUN/uml" "$RUN/recovery"
+  exp_dir=$TRY/export
+  mkdir -p "$CTL" "$exp_dir/check" "$TRY/uml" "$TRY/recovery"
 
   echo "== network namespace: bridge 192.0.2.1/24, taps for the guests"
   ip link set lo up &&
@@ -255,9 +258,9 @@ inside_nfs() {
     fault "network: the bridge or a tap device could not be made"
 
   echo "== nfs-ganesha (lease ${LEASE} s)"
-  cat > "$RUN/ganesha.conf" << END
+  cat > "$TRY/ganesha.conf" << END
 NFS_CORE_PARAM { Protocols = 4; Bind_addr = 192.0.2.1; Enable_NLM = false; Enable_RQUOTA = false; Enable_UDP = false; }
-NFSv4 { Lease_Lifetime = $LEASE; Graceless = true; RecoveryRoot = $RUN/recovery; }
+NFSv4 { Lease_Lifetime = $LEASE; Graceless = true; RecoveryRoot = $TRY/recovery; }
 EXPORT {
   Export_Id = 1; Path = $exp_dir; Pseudo = /export; Protocols = 4;
   Access_Type = RW; Squash = No_Root_Squash; SecType = sys;
@@ -265,11 +268,12 @@ EXPORT {
 }
 LOG { Default_Log_Level = WARN; }
 END
-  ganesha.nfsd -F -f "$RUN/ganesha.conf" -L "$RUN/ganesha.log" -p "$RUN/ganesha.pid" &
+  # -C: a crash leaves its stack in the log.
+  ganesha.nfsd -F -C -f "$TRY/ganesha.conf" -L "$TRY/ganesha.log" -p "$TRY/ganesha.pid" &
   ganesha_pid=$!
   local deadline=$((SECONDS + 30))
   until (exec 3<> /dev/tcp/192.0.2.1/2049) 2> /dev/null; do
-    alive "$ganesha_pid" || fault "ganesha: did not start (see $RUN/ganesha.log)"
+    alive "$ganesha_pid" || fault "ganesha: did not start (see $TRY/ganesha.log)"
     ((SECONDS > deadline)) && fault "ganesha: not listening on 192.0.2.1:2049 after 30 s"
     sleep 0.2
   done
@@ -282,11 +286,11 @@ END
     [ "$g" = B ] && address=192.0.2.12 tap=tap2
     # gro=1: without it the host's large frames are dropped and transfers
     # of more than a few KiB stall.
-    setsid linux.uml "umid=two-machines-$$-$g" "uml_dir=$RUN/uml" mem=384M \
+    setsid linux.uml "umid=two-machines-$$-$g" "uml_dir=$TRY/uml" mem=384M \
       rootfstype=hostfs rootflags=/ rw "init=$RUN/guest-init.sh" \
-      "GUEST=$g" "ADDR=$address" "RUN=$RUN" "MOUNT_OPTIONS=$MOUNT_OPTIONS" \
+      "GUEST=$g" "ADDR=$address" "RUN=$RUN" "CTL=$CTL" "MOUNT_OPTIONS=$MOUNT_OPTIONS" \
       "vec0:transport=tap,ifname=$tap,mtu=1500,gro=1" con=null con0=fd:0,fd:1 \
-      < /dev/null > "$RUN/guest-$g.console" 2>&1 &
+      < /dev/null > "$TRY/guest-$g.console" 2>&1 &
     guest_pid[$g]=$!
   done
   # Both boots are awaited before either is judged: one guest that mounted
@@ -306,7 +310,7 @@ END
   done
   for g in A B; do
     ready=$(cat "$CTL/$g.ready" 2> /dev/null)
-    [ -n "${mounted[$g]:-}" ] || fault "boot of guest $g: ${ready:-no mounted export in 180 s} (see $RUN/guest-$g.console)"
+    [ -n "${mounted[$g]:-}" ] || fault "boot of guest $g: ${ready:-no mounted export in 180 s} (see $TRY/guest-$g.console)"
   done
   fact "guests" "boot to mounted export (both)" "$(ms "$boot_start" "$EPOCHREALTIME") ms"
   fact "file systems (statfs f_type)" "NFS in the guests" "0x$(sed -n 's/.*f_type=\([^ ]*\).*/\1/p' "$CTL/A.ready") (NFS 0x6969)"
@@ -466,7 +470,7 @@ echo \"nuvik check exit \$?, AfterKill=\$(\$NUVIK query 'N:\\bank' AfterKill), S
 # ------------------------------------------------------------------ main --
 
 if [ "${1:-}" = --inside-nfs ]; then
-  inside_nfs "$2"
+  inside_nfs "$2" "$3"
   exit $?
 fi
 if [ "${1:-}" = --inside-bindfs ]; then
@@ -477,7 +481,7 @@ fi
 nuvik=$repo/build/release/nuvik
 out=$repo/build/two-machines.txt
 ROUNDS=12 ENTRIES=15 STABLE=300 LEASE=10 TEMP_WHERE=local LOCK_ROUNDS=5
-MOUNT_OPTIONS=vers=4.1 TIME_LIMIT=1500 guests=1 local_cases=1 keep=0
+MOUNT_OPTIONS=vers=4.1 TIME_LIMIT=1500 TRIES=3 guests=1 local_cases=1 keep=0
 while [ $# -gt 0 ]; do
   case $1 in
     --out) out=$2; shift ;;
@@ -486,6 +490,7 @@ while [ $# -gt 0 ]; do
     --temp) TEMP_WHERE=$2; shift ;;
     --mount-options) MOUNT_OPTIONS=$2; shift ;;
     --time-limit) TIME_LIMIT=$2; shift ;;
+    --tries) TRIES=$2; shift ;;
     --no-guests) guests=0 ;;
     --no-local) local_cases=0 ;;
     --keep) keep=1 ;;
@@ -496,8 +501,8 @@ while [ $# -gt 0 ]; do
   shift
 done
 case $TEMP_WHERE in local | shared) ;; *) echo "two-machines.sh: --temp local or shared" >&2; exit 2 ;; esac
-[[ $ROUNDS =~ ^[1-9][0-9]*$ && $LEASE =~ ^[1-9][0-9]*$ && $TIME_LIMIT =~ ^[1-9][0-9]*$ ]] ||
-  { echo "two-machines.sh: --rounds, --lease and --time-limit take whole numbers" >&2; exit 2; }
+[[ $ROUNDS =~ ^[1-9][0-9]*$ && $LEASE =~ ^[1-9][0-9]*$ && $TIME_LIMIT =~ ^[1-9][0-9]*$ && $TRIES =~ ^[1-9][0-9]*$ ]] ||
+  { echo "two-machines.sh: --rounds, --lease, --time-limit and --tries take whole numbers" >&2; exit 2; }
 [ "$(id -u)" = 0 ] || { echo "two-machines.sh: run as root (network namespace, FUSE, UML)" >&2; exit 2; }
 [ -x "$nuvik" ] || { echo "two-machines.sh: no nuvik at $nuvik (build the nuvik target first)" >&2; exit 2; }
 if readelf -l "$nuvik" 2> /dev/null | grep -q 'Requesting program interpreter'; then
@@ -532,7 +537,8 @@ cat > "$RUN/config" << END
 ROUNDS=$ROUNDS ENTRIES=$ENTRIES STABLE=$STABLE LEASE=$LEASE TEMP_WHERE=$TEMP_WHERE LOCK_ROUNDS=$LOCK_ROUNDS
 MOUNT_OPTIONS='$MOUNT_OPTIONS'
 END
-: > "$RUN/facts"
+FACTS=$RUN/facts
+: > "$FACTS"
 started=$EPOCHREALTIME
 echo "two-machines: run folder $RUN"
 
@@ -546,13 +552,28 @@ if ((local_cases)); then
   timeout -k 10 900 unshare --kill-child -m -p --fork --mount-proc bash "$self" --inside-bindfs "$RUN" || result=3
 fi
 if ((guests)); then
-  timeout -k 10 "$TIME_LIMIT" unshare --kill-child -n -p -m --fork --mount-proc bash "$self" --inside-nfs "$RUN"
-  status=$?
-  if [ "$status" != 0 ]; then
+  # A try that ganesha's crash ended is told and made again, from a new
+  # server, new guests and a new export; any other fault ends the run.
+  for ((try = 1; try <= TRIES; try++)); do
+    TRY=$RUN/nfs-try$try
+    mkdir -p "$TRY"
+    rm -rf "$RUN/nfs" "$RUN/nfs-1guest"
+    timeout -k 10 "$TIME_LIMIT" unshare --kill-child -n -p -m --fork --mount-proc bash "$self" --inside-nfs "$RUN" "$TRY"
+    status=$?
+    if [ "$status" = 0 ]; then
+      cat "$TRY/facts" >> "$RUN/facts"
+      break
+    fi
+    [ -e "$TRY/fault" ] || printf 'harness\tHARNESS FAULT\t%s\n' \
+      "$([ "$status" = 124 ] && echo "time limit of $TIME_LIMIT s reached" || echo "the NFS part ended with status $status")" >> "$TRY/facts"
+    if ((try < TRIES)) && grep -q 'ganesha died' "$TRY/fault" 2> /dev/null; then
+      printf 'harness\ttry %d of %d\t%s\n' "$try" "$TRIES" "HARNESS FAULT, tried again: $(cat "$TRY/fault")" >> "$RUN/facts"
+      continue
+    fi
+    cat "$TRY/facts" >> "$RUN/facts"
     result=3
-    [ -e "$RUN/fault" ] || printf 'harness\tHARNESS FAULT\t%s\n' \
-      "$([ "$status" = 124 ] && echo "time limit of $TIME_LIMIT s reached" || echo "the NFS part ended with status $status")" >> "$RUN/facts"
-  fi
+    break
+  done
 fi
 
 {

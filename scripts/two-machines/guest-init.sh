@@ -1,9 +1,10 @@
 #!/bin/bash
 # The init of a User-mode Linux guest of scripts/two-machines.sh. The guest
 # boots the host's root (hostfs) and gets from the kernel command line:
-# GUEST (A or B), ADDR (its address), RUN (the run folder on the host),
-# MOUNT_OPTIONS. It mounts the export at /tmp/nfs and then runs the commands
-# that the host drops into RUN/ctl: GUEST.cmd.N, one after the other, each
+# GUEST (A or B), ADDR (its address), RUN (the run folder on the host: the
+# programs), CTL (the folder of commands on the host), MOUNT_OPTIONS. It
+# mounts the export at /tmp/nfs and then runs the commands that the host
+# drops into CTL: GUEST.cmd.N, one after the other, each
 # with its output in GUEST.out.N and its exit status in GUEST.rc.N; the file
 # GUEST.halt stops it. All that it keeps for itself is on a tmpfs (/tmp).
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
@@ -11,8 +12,8 @@ mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t tmpfs tmpfs /tmp
 mount -t tmpfs tmpfs /run
-ctl=$RUN/ctl
-export CTL=$ctl MNT=/tmp/nfs NUVIK=$RUN/nuvik OFDLOCK=$RUN/ofdlock
+ctl=$CTL
+export CTL MNT=/tmp/nfs NUVIK=$RUN/nuvik OFDLOCK=$RUN/ofdlock
 
 say() {
   printf '%s\n' "$*" > "$ctl/$GUEST.ready.tmp"
