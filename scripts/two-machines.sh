@@ -411,11 +411,11 @@ ROUNDS=$ROUNDS ENTRIES=$ENTRIES STABLE=$STABLE $RUN/workload.sh $g $other"
     read -r st s e <<< "$output"
     free+=("$(ms "$s" "$e")")
   done
-  fact "lock waits (nuvik set on B while A holds the databank's lock 2 s)" "uncontended set on B (3 runs)" "${free[*]} ms"
+  fact "lock waits (nuvik set on B while A holds the databank's lock 3 s)" "uncontended set on B (3 runs)" "${free[*]} ms"
   local waits=() after_release=()
   for i in $(seq "$LOCK_ROUNDS"); do
     rm -f "$CTL/A.held.$i"
-    send A "\$OFDLOCK hold \$MNT/work/.bank.lock 2 \$CTL/A.held.$i"
+    send A "\$OFDLOCK hold \$MNT/work/.bank.lock 3 \$CTL/A.held.$i"
     hold=$sent
     await_file "$CTL/A.held.$i" 60 "lock wait $i: A's lock"
     on B 120 "lock wait $i: B's set" "$(timed set "'N:\\bank'" LockWait "$i")"
@@ -429,13 +429,13 @@ ROUNDS=$ROUNDS ENTRIES=$ENTRIES STABLE=$STABLE $RUN/workload.sh $g $other"
       continue
     fi
     # B's set must not return while A holds the lock.
-    awk -v e="$e" -v h="$held" 'BEGIN { exit !(e >= h + 1.9) }' ||
+    awk -v e="$e" -v h="$held" 'BEGIN { exit !(e >= h + 2.9) }' ||
       waits+=("B-DONE-WHILE-A-HELD")
     waits+=("$(ms "$s" "$released")")
     after_release+=("$(ms "$released" "$e")")
   done
-  fact "lock waits (nuvik set on B while A holds the databank's lock 2 s)" "B's set began before A's release (ms)" "${waits[*]}"
-  fact "lock waits (nuvik set on B while A holds the databank's lock 2 s)" "B's set returned after A's release (ms)" "${after_release[*]}"
+  fact "lock waits (nuvik set on B while A holds the databank's lock 3 s)" "B's set began before A's release (ms)" "${waits[*]}"
+  fact "lock waits (nuvik set on B while A holds the databank's lock 3 s)" "B's set returned after A's release (ms)" "${after_release[*]}"
 
   echo "== guest A killed while it holds the lock"
   rm -f "$CTL/A.kill-held"
