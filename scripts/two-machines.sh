@@ -373,7 +373,7 @@ END
   [ "${denials:-0}" -gt 0 ] || fault "check: guest B got the lock while guest A held it (no EAGAIN): the lock does not reach across the guests"
   awk -v g="$granted" -v h="$held" 'BEGIN { exit !(g >= h + 5.5) }' ||
     fault "check: guest B got the lock $(ms "$held" "$granted") ms after guest A took it for 6 s"
-  fact "set-up check (no nuvik)" "F_OFD_SETLK held 6 s on A, tried by B every 2 ms" "B refused (EAGAIN) $denials times, granted $(ms "$released" "$granted") ms after A's close returned"
+  fact "set-up check (no nuvik)" "F_OFD_SETLK held 6 s on A, tried by B every 2 ms" "B refused (EAGAIN) $denials times, granted $(ms "$released" "$granted") ms after A's close returned (< 0: the server had released it before A's close returned)"
 
   fallback=0
   echo "== the workload on both guests"
@@ -411,31 +411,38 @@ ROUNDS=$ROUNDS ENTRIES=$ENTRIES STABLE=$STABLE $RUN/workload.sh $g $other"
     read -r st s e <<< "$output"
     free+=("$(ms "$s" "$e")")
   done
-  fact "lock waits (nuvik set on B while A holds the databank's lock 3 s)" "uncontended set on B (3 runs)" "${free[*]} ms"
-  local waits=() after_release=()
+  fact "lock waits (nuvik set on B while A holds the databank's lock 3 s)" "uncontended set on B (3 runs, ms)" "${free[*]}"
+  # B is told first and waits for A's marker itself, so that its set starts
+  # within a poll of A taking the lock however slow the guests are.
+  local waits=() after_release=() late=0
   for i in $(seq "$LOCK_ROUNDS"); do
     rm -f "$CTL/A.held.$i"
+    send B "until [ -e \$CTL/A.held.$i ]; do sleep 0.01; done
+$(timed set "'N:\\bank'" LockWait "$i")"
+    local setter=$sent
     send A "\$OFDLOCK hold \$MNT/work/.bank.lock 3 \$CTL/A.held.$i"
     hold=$sent
-    await_file "$CTL/A.held.$i" 60 "lock wait $i: A's lock"
-    on B 120 "lock wait $i: B's set" "$(timed set "'N:\\bank'" LockWait "$i")"
-    local b_out=$output
     answer A "$hold" 60 "lock wait $i: A's lock"
+    [ "$status" = 0 ] || fault "lock wait $i: guest A could not take the databank's lock: $output"
     held=$(sed -n 's/^held //p' <<< "$output")
     released=$(sed -n 's/^released //p' <<< "$output")
-    read -r st s e <<< "$b_out"
+    answer B "$setter" 120 "lock wait $i: B's set"
+    read -r st s e <<< "$output"
     if [ "$st" != 0 ]; then
-      waits+=("failed($(tail -n +2 <<< "$b_out" | head -1))")
-      continue
+      waits+=("failed($(tail -n +2 <<< "$output" | head -1))")
+    elif awk -v s="$s" -v r="$released" 'BEGIN { exit !(s >= r) }'; then
+      late=$((late + 1))
+    elif awk -v e="$e" -v r="$released" 'BEGIN { exit !(e < r - 0.05) }'; then
+      # B's set returned while A still held the lock.
+      waits+=("EXCLUSION-BROKEN")
+    else
+      waits+=("$(ms "$s" "$released")")
+      after_release+=("$(ms "$released" "$e")")
     fi
-    # B's set must not return while A holds the lock.
-    awk -v e="$e" -v h="$held" 'BEGIN { exit !(e >= h + 2.9) }' ||
-      waits+=("B-DONE-WHILE-A-HELD")
-    waits+=("$(ms "$s" "$released")")
-    after_release+=("$(ms "$released" "$e")")
   done
-  fact "lock waits (nuvik set on B while A holds the databank's lock 3 s)" "B's set began before A's release (ms)" "${waits[*]}"
-  fact "lock waits (nuvik set on B while A holds the databank's lock 3 s)" "B's set returned after A's release (ms)" "${after_release[*]}"
+  local label="lock waits (nuvik set on B while A holds the databank's lock 3 s)"
+  fact "$label" "B's set began before A's release (ms)" "${waits[*]}$( ((late)) && echo " (and $late rounds where B began only after the release, not counted)")"
+  fact "$label" "B's set returned after A's release (ms)" "${after_release[*]}"
 
   echo "== guest A killed while it holds the lock"
   rm -f "$CTL/A.kill-held"
