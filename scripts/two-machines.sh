@@ -10,8 +10,9 @@
 # NUVIK is a static nuvik (default build/release/nuvik; build it with
 # cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 # -DNUVIK_EXPLORER=OFF && cmake --build build/release --target nuvik).
-# Run as root, no terminal needed; about 5 to 10 minutes. Not part of
-# test.sh: it boots two User-mode Linux guests.
+# Run as root, no terminal needed; 4 to 6 minutes here, more when ganesha
+# crashes and a try is made again. Not part of test.sh: it boots two
+# User-mode Linux guests.
 #
 # What it does:
 #  1. Two guests (User-mode Linux, each its own NFSv4 client identity) mount
@@ -42,7 +43,9 @@
 # are still printed, and the run folder is kept. ganesha 4.3 sometimes
 # crashes (a segmentation fault under the workload's lock traffic): such a
 # try is reported and the NFS part made again from scratch, up to --tries
-# (3) times; --time-limit (1500 s) bounds each try. Nothing is left running: the
+# (3) times; --time-limit (1500 s) bounds each try. The guests mount with
+# vers=4.0 (--mount-options): with vers=4.1 ganesha crashed in 3 of 6
+# workloads here, with vers=4.0 in none of 3; nuvik's figures were alike. Nothing is left running: the
 # server and guests live in PID and network namespaces that end with the
 # script. The only change outside the run folder (/var/tmp/two-machines.*)
 # is the link /lib/modules/VERSION -> /usr/lib/uml/modules/VERSION, made when
@@ -488,7 +491,7 @@ fi
 nuvik=$repo/build/release/nuvik
 out=$repo/build/two-machines.txt
 ROUNDS=12 ENTRIES=15 STABLE=300 LEASE=10 TEMP_WHERE=local LOCK_ROUNDS=5
-MOUNT_OPTIONS=vers=4.1 TIME_LIMIT=1500 TRIES=3 guests=1 local_cases=1 keep=0
+MOUNT_OPTIONS=vers=4.0 TIME_LIMIT=1500 TRIES=3 guests=1 local_cases=1 keep=0
 while [ $# -gt 0 ]; do
   case $1 in
     --out) out=$2; shift ;;
