@@ -28,8 +28,9 @@
 #     taken twice, wrong and stale reads.
 #  3. How long a writer on B waits while A holds the databank's lock, and
 #     what B sees when A is killed (its UML process, like a power cut) while
-#     it holds the lock: B goes on once the server's lease has run out, or
-#     gives up after nuvik's 60 s.
+#     it holds the lock: B goes on once the server's lease (--lease, 10 s)
+#     has run out, or gives up when nuvik's lock wait ends (60 s of pauses
+#     between tries; each try over NFS adds a round trip to the server).
 #  4. Without guests: the same workload on one local folder (the baseline)
 #     and through two bindfs (FUSE) mounts of one folder, with the lock test
 #     across the two mounts; and the f_type (statfs) of each file system.
@@ -45,9 +46,9 @@
 # try is reported and the NFS part made again from scratch, up to --tries
 # (3) times; --time-limit (1500 s) bounds each try. The guests mount with
 # vers=4.0 (--mount-options): with vers=4.1 ganesha crashed in 3 of 6
-# workloads here, with vers=4.0 in none of 3; nuvik's figures were alike. Nothing is left running: the
-# server and guests live in PID and network namespaces that end with the
-# script. The only change outside the run folder (/var/tmp/two-machines.*)
+# workloads here, with vers=4.0 in none of 5; nuvik's figures were alike.
+# Nothing is left running: the server and guests live in PID and network
+# namespaces that end with the script. The only change outside the run folder (/var/tmp/two-machines.*)
 # is the link /lib/modules/VERSION -> /usr/lib/uml/modules/VERSION, made when
 # missing, which the guests need to load the NFS modules.
 set -uo pipefail
@@ -61,7 +62,6 @@ usage() { sed -n '2,/^set -uo/p' "$self" | sed '$d; s/^# \{0,1\}//'; }
 
 # ---------------------------------------------------------------- helpers --
 
-now() { echo "$EPOCHREALTIME"; }
 # ms A B: B - A in whole milliseconds.
 ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", (b - a) * 1000 }'; }
 # fact SECTION LABEL VALUE: a line of the figures' facts.
