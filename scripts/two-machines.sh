@@ -11,7 +11,7 @@
 # cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 # -DNUVIK_EXPLORER=OFF && cmake --build build/release --target nuvik).
 # Run as root, no terminal needed; 4 to 6 minutes here, more when ganesha
-# crashes and a try is made again. Not part of test.sh: it boots two
+# crashes and a try is made again. Not run by test.sh: it boots two
 # User-mode Linux guests.
 #
 # What it does:
@@ -43,7 +43,7 @@
 # a guest did not boot or answer, time limit): the figures measured before it
 # are still printed, and the run folder is kept. ganesha 4.3 sometimes
 # crashes (a segmentation fault under the workload's lock traffic): such a
-# try is reported and the NFS part made again from scratch, up to --tries
+# try is reported and the NFS run made again from scratch, up to --tries
 # (3) times; --time-limit (1500 s) bounds each try. The guests mount with
 # vers=4.0 (--mount-options): with vers=4.1 ganesha crashed in 3 of 6
 # workloads here, with vers=4.0 in none of 5; nuvik's figures were alike.
@@ -575,7 +575,7 @@ if ((guests)); then
       break
     fi
     [ -e "$TRY/fault" ] || printf 'harness\tHARNESS FAULT\t%s\n' \
-      "$([ "$status" = 124 ] && echo "time limit of $TIME_LIMIT s reached" || echo "the NFS part ended with status $status")" >> "$TRY/facts"
+      "$([ "$status" = 124 ] && echo "time limit of $TIME_LIMIT s reached" || echo "the NFS run ended with status $status")" >> "$TRY/facts"
     if ((try < TRIES)) && grep -q 'ganesha died' "$TRY/fault" 2> /dev/null; then
       printf 'harness\ttry %d of %d\t%s\n' "$try" "$TRIES" "HARNESS FAULT, tried again: $(cat "$TRY/fault")" >> "$RUN/facts"
       continue

@@ -26,7 +26,7 @@ def lines_of(path):
 
 def databank_entries(path):
     """Key -> value as the store reads them (the first line of a key counts;
-    blanks around "=" are no part of either), and the number of lines whose
+    blanks around "=" belong to neither), and the number of lines whose
     key stood on an earlier line."""
     try:
         data = open(path, "rb").read().decode("utf-8", "replace")
