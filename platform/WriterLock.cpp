@@ -90,11 +90,11 @@ std::optional<int> OpenLockFile(const std::string& path, const std::string& lock
     }
     if (fd == -ENOENT || fd == -ENOTDIR) return std::nullopt;  // no folder: the write itself fails
     if (fd < 0) RefuseLockFile(lock_path, ReasonOf(-fd));
+    // The user's umask must not make the lock file less open than the file;
+    // that of a file yet to be made is the umask's, as the file's will be.
     struct stat lock;
-    if (host.StatOpen(fd, &lock) == 0) {
-      // The user's umask must not make the lock file less open than the file.
-      if (file != nullptr && lock.st_gid != file->st_gid)
-        host.ChangeOwner(fd, static_cast<uid_t>(-1), file->st_gid);
+    if (file != nullptr && host.StatOpen(fd, &lock) == 0) {
+      if (lock.st_gid != file->st_gid) host.ChangeOwner(fd, static_cast<uid_t>(-1), file->st_gid);
       host.ChangeMode(fd, mode);
     }
     return fd;
