@@ -16,6 +16,8 @@ namespace platform {
 // it forwards every call to the real host, counts the calls of each kind, and
 // makes a chosen call fail with a chosen error number (the Nth open, read,
 // write, rename, delete, ...), optionally only for paths that contain a text.
+// In its power-loss mode (CutPowerAt, below) the calls go on through a model
+// of what a crash keeps, which cuts the power at a chosen call.
 // Install it with ScopedHost for the length of a test.
 class FaultHost final : public Host {
  public:

@@ -63,7 +63,7 @@ PowerLossHost::PowerLossHost(const std::string& root, long crash_at) : root_(roo
     folders.pop_back();
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) Fail("open folder", folder);
-    RecordSynced(fd);
+    Record(fd);
     struct stat info;
     ::fstat(fd, &info);
     if (folder == root_) root_id_ = IdOf(info);
@@ -74,7 +74,7 @@ PowerLossHost::PowerLossHost(const std::string& root, long crash_at) : root_(roo
       } else if (durable_[id].kind == Durable::kFile) {
         int file = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (file < 0) Fail("open", path);
-        RecordSynced(file);
+        Record(file);
         ::close(file);
       }
     }
@@ -106,7 +106,9 @@ long PowerLossHost::NewId(const struct stat& info) {
   long id = next_id_++;
   ids_[{info.st_dev, info.st_ino}] = id;
   Durable& durable = durable_[id];
-  durable.kind = S_ISDIR(info.st_mode) ? Durable::kFolder : S_ISLNK(info.st_mode) ? Durable::kSymlink : Durable::kFile;
+  durable.kind = S_ISDIR(info.st_mode)   ? Durable::kFolder
+                 : S_ISLNK(info.st_mode) ? Durable::kSymlink
+                                         : Durable::kFile;
   durable.mode = info.st_mode & 07777;
   return id;
 }
@@ -136,7 +138,7 @@ std::map<std::string, long> PowerLossHost::EntriesOf(int folder_fd) {
   return entries;
 }
 
-void PowerLossHost::RecordSynced(int fd) {
+void PowerLossHost::Record(int fd) {
   struct stat info;
   if (::fstat(fd, &info) < 0) return;
   if (S_ISREG(info.st_mode)) {
@@ -150,12 +152,22 @@ void PowerLossHost::RecordSynced(int fd) {
   }
 }
 
+void PowerLossHost::RecordSynced(int fd) {
+  // Only what the model knows: what stood below the root at the start, and
+  // what was made since. Another file or folder (outside the root) is none
+  // of its business.
+  struct stat info;
+  if (::fstat(fd, &info) < 0 || ids_.count({info.st_dev, info.st_ino}) == 0) return;
+  Record(fd);
+}
+
 bool PowerLossHost::IsFolder(const std::string& path) const {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void PowerLossHost::Build(const std::string& path, long id, std::map<long, std::string>& built, bool is_root) {
+void PowerLossHost::Build(const std::string& path, long id, std::map<long, std::string>& built,
+                          bool is_root) {
   const Durable& durable = durable_.at(id);
   switch (durable.kind) {
     case Durable::kFolder:
@@ -202,7 +214,8 @@ void PowerLossHost::RestorePower() {
   if (restored_) return;
   cut_ = true;
   restored_ = true;
-  for (const auto& entry : std::filesystem::directory_iterator(root_)) std::filesystem::remove_all(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(root_))
+    std::filesystem::remove_all(entry.path());
   std::map<long, std::string> built;
   Build(root_, root_id_, built, true);
 }
@@ -247,9 +260,13 @@ off_t PowerLossHost::Seek(int fd, off_t offset) {
 
 int PowerLossHost::Sync(int fd) {
   if (!Powered("sync", "")) return -EIO;
-  int result = PosixHost().Sync(fd);
-  if (result == 0) RecordSynced(fd);
-  return result;
+  // The model is the disk here: what it records is what lasts. The real
+  // disk's own sync would only make each of the sweep's thousands of runs
+  // wait for the drive; a descriptor that the host would refuse is refused.
+  struct stat info;
+  if (::fstat(fd, &info) < 0) return -errno;
+  RecordSynced(fd);
+  return 0;
 }
 
 int PowerLossHost::Close(int fd) { return PosixHost().Close(fd); }

@@ -26,7 +26,9 @@
 // last sync, and every name created, removed or renamed (a rename or a hard
 // link included) since its folder's last sync. The calls go on to the real
 // host, which so holds what the machine's memory would ("the running
-// state"); the model only watches and records.
+// state"); the model only watches and records. A Sync is the model's alone:
+// it records, and the real disk is not asked to sync (in a sweep of
+// thousands of runs that would only wait for the drive).
 //
 // A crash. The `crash_at`th call from the start of the mode (every call
 // counts, reads and looks included, except Close, which changes nothing
@@ -34,7 +36,9 @@
 // program) is not carried out: it throws PowerCut, so that the operation
 // stops there as a program stops when its machine goes dark. From then on
 // every call fails with EIO without being carried out (the cleanup that the
-// operation's handlers try reaches no disk either), until RestorePower.
+// operation's handlers try reaches no disk either), until RestorePower. A
+// crash call reached while an exception already unwinds (a destructor's
+// cleanup) fails with EIO instead of throwing, which would end the program.
 //
 // Power back (RestorePower). The tree below the root is made what the
 // durable record says, starting from the root's durable entries: names
@@ -66,7 +70,8 @@
 //     O_CREAT finding no file at the path: inode numbers that the file
 //     system hands out again are thus told apart.
 //   - Calls on paths and descriptors outside the root go to the real host
-//     (and count as calls); what they change is not restored.
+//     (and count as calls); what they change is not restored. Calls that
+//     the FaultHost fails by its own faults do not reach the model.
 namespace platform {
 
 // What a host in power-loss mode throws at the call where the power goes.
@@ -119,9 +124,9 @@ class PowerLossHost final : public Host {
   // A file or folder as a crash would leave it.
   struct Durable {
     enum Kind { kFile, kFolder, kSymlink } kind = kFile;
-    std::string data;                        // a file's bytes; a link's target
-    mode_t mode = 0600;                      // a file's or folder's permissions
-    std::map<std::string, long> entries;     // a folder's names -> ids
+    std::string data;                     // a file's bytes; a link's target
+    mode_t mode = 0600;                   // a file's or folder's permissions
+    std::map<std::string, long> entries;  // a folder's names -> ids
   };
   using Inode = std::pair<dev_t, ino_t>;
 
@@ -134,7 +139,10 @@ class PowerLossHost final : public Host {
   // A new id for a file or folder just created at `info`.
   long NewId(const struct stat& info);
   // Records the present state of the file or folder that `fd` is open on as
-  // durable, as its successful Sync does.
+  // durable.
+  void Record(int fd);
+  // The same after a successful Sync, for a file or folder that the model
+  // knows.
   void RecordSynced(int fd);
   // The entries of the open folder `folder_fd`, as ids.
   std::map<std::string, long> EntriesOf(int folder_fd);

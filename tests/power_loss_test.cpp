@@ -1,7 +1,6 @@
 #include <fcntl.h>
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <iostream>
@@ -29,16 +28,18 @@
 // must find:
 //   - the file holding exactly its old bytes or exactly its new ones (or
 //     missing, where that is the old or the new state);
-//   - no other file or folder than at the start, except the file's hidden
-//     lock file, and a hidden ".name.new" beside it: both are harmless, as
-//     the next write shows (no swap file: a peer would wait for it and set
-//     it aside);
+//   - every other file and folder of the start, and no other but the
+//     file's hidden lock file and a hidden ".name.new" beside it: both are
+//     harmless, as the next write shows (no swap file: a peer would wait
+//     for it and set it aside);
 //   - a Query (for a queue, its top entry) answering as the state it holds;
 //   - the next write (a rewrite, which clears a ".name.new") succeeding and
 //     leaving the right bytes and nothing else.
 class PowerLoss : public QueueWorld {
  protected:
   enum class Kind { kDatabank, kQueue };
+  // The table's parts, each swept by a test of its own.
+  enum class Group { kSet, kSerialsAndFlags, kWholeRewrites, kQueues };
 
   struct Case {
     const char* what;
@@ -64,12 +65,15 @@ class PowerLoss : public QueueWorld {
     std::vector<std::string> faults;
   };
 
-  static std::string PathOf(Kind kind) { return kind == Kind::kDatabank ? "C:\\Data\\bank" : "C:\\Queue\\orders.pof"; }
+  static std::string PathOf(Kind kind) {
+    return kind == Kind::kDatabank ? "C:\\Data\\bank" : "C:\\Queue\\orders.pof";
+  }
 
   static std::string Shown(const std::optional<std::string>& content) {
     if (!content) return "(no file)";
     std::string shown;
-    for (char c : content->substr(0, 200)) shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    for (char c : content->substr(0, 200))
+      shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
     if (content->size() > 200) shown += "... (" + std::to_string(content->size()) + " bytes)";
     return shown;
   }
@@ -100,14 +104,15 @@ class PowerLoss : public QueueWorld {
   // The starting files: a world of nothing but the program's folders, the
   // file's folder and the file (with a fixed modification time, which
   // AddTdsRecord writes).
-  void Prepare(const Case& c) {
-    std::string path = PathOf(c.kind);
-    for (const auto& entry : std::filesystem::directory_iterator(root_)) std::filesystem::remove_all(entry.path());
+  void Prepare(Kind kind, const std::optional<std::string>& before) {
+    std::string path = PathOf(kind);
+    for (const auto& entry : std::filesystem::directory_iterator(root_))
+      std::filesystem::remove_all(entry.path());
     MakeFolder("C:\\Prog");
     MakeFolder("C:\\Temp");
     MakeFolder(path.substr(0, path.find_last_of('\\')));
-    if (c.before) {
-      WriteFile(path, *c.before);
+    if (before) {
+      WriteFile(path, *before);
       struct timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
       ASSERT_EQ(::utimensat(AT_FDCWD, Host(path).c_str(), times, 0), 0);
     }
@@ -149,7 +154,8 @@ class PowerLoss : public QueueWorld {
     std::optional<std::string> content = Content(path);
     bool old_state = content == c.before;
     bool new_state = content == c.after;
-    if (!old_state && !new_state) faults.push_back("left neither the old nor the new content: " + Shown(content));
+    if (!old_state && !new_state)
+      faults.push_back("left neither the old nor the new content: " + Shown(content));
     if (!cut && !new_state) faults.push_back("returned, yet lost its write: " + Shown(content));
     tally.old_states += old_state ? 1 : 0;
     tally.new_states += new_state && !old_state ? 1 : 0;
@@ -160,11 +166,14 @@ class PowerLoss : public QueueWorld {
     std::string lock = folder + "." + platform::Lower(name) + ".lock";
     std::string beside = folder + "." + platform::Lower(name) + ".new";
     bool clean = true;
-    for (const std::string& found : Tree()) {
+    std::set<std::string> now = Tree();
+    for (const std::string& found : now) {
       if (start.count(found) || found == relative || found == lock || found == beside) continue;
       faults.push_back("left " + found);
       clean = false;
     }
+    for (const std::string& was : start)
+      if (was != relative && !now.count(was)) faults.push_back("lost " + was);
     if (old_state || new_state) {
       std::string answer = Read(c);
       const std::string& expected = old_state ? c.old_answer : c.new_answer;
@@ -191,7 +200,7 @@ class PowerLoss : public QueueWorld {
   Tally Sweep(const Case& c) {
     Tally tally;
     for (long n = 1;; ++n) {
-      Prepare(c);
+      Prepare(c.kind, c.before);
       std::set<std::string> start = Tree();
       host_.CutPowerAt(root_, n);
       std::string failure;
@@ -223,105 +232,134 @@ class PowerLoss : public QueueWorld {
     return tally;
   }
 
-  // Sweeps the cases of the table whose `composite` flag is `composite`.
-  void SweepTable(bool composite) {
-    for (const Case& c : Cases()) {
-      if (c.composite != composite) continue;
-      Tally tally = Sweep(c);
-      std::cout << "[ PowerLoss ] " << c.what << ": " << tally.points << " crash points, " << tally.old_states
-                << " left the old state, " << tally.new_states << " the new, " << tally.faults.size()
-                << " faults\n";
-      std::string listed;
-      for (size_t i = 0; i < tally.faults.size() && i < 12; ++i) listed += "\n  " + tally.faults[i];
-      if (tally.faults.size() > 12) listed += "\n  ... " + std::to_string(tally.faults.size() - 12) + " more";
-      EXPECT_TRUE(tally.faults.empty()) << c.what << (c.composite ? " (composite)" : "") << ":" << listed;
-      // The sweep reached both ends: a run that left the old state and one
-      // that left the new, unless they are one.
-      if (c.before != c.after) {
-        EXPECT_GT(tally.old_states, 0) << c.what;
-        EXPECT_GT(tally.new_states, 0) << c.what;
+  // Sweeps the cases of the table's `groups` whose `composite` flag is
+  // `composite`.
+  void SweepTable(std::initializer_list<Group> groups, bool composite) {
+    for (Group group : groups) {
+      for (const Case& c : Cases(group)) {
+        if (c.composite != composite) continue;
+        Tally tally = Sweep(c);
+        std::cout << "[ PowerLoss ] " << c.what << ": " << tally.points << " crash points, "
+                  << tally.old_states << " left the old state, " << tally.new_states << " the new, "
+                  << tally.faults.size() << " faults\n";
+        std::string listed;
+        for (size_t i = 0; i < tally.faults.size() && i < 12; ++i) listed += "\n  " + tally.faults[i];
+        if (tally.faults.size() > 12)
+          listed += "\n  ... " + std::to_string(tally.faults.size() - 12) + " more";
+        EXPECT_TRUE(tally.faults.empty()) << c.what << (c.composite ? " (composite)" : "") << ":" << listed;
+        // The sweep reached both ends: a run that left the old state and one
+        // that left the new, unless they are one.
+        if (c.before != c.after) {
+          EXPECT_GT(tally.old_states, 0) << c.what;
+          EXPECT_GT(tally.new_states, 0) << c.what;
+        }
       }
     }
   }
 
-  std::vector<Case> Cases() {
+  std::vector<Case> Cases(Group group) {
     using Data::Set;
     std::string big;
-    for (int i = 0; i < 6000; ++i) big += "Key" + std::to_string(i) + "=value of line " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 6000; ++i)
+      big += "Key" + std::to_string(i) + "=value of line " + std::to_string(i) + "\r\n";
     std::string two = kHeader + "a\r\n" + kHeader + "b\r\n";
-    return {
-        // Set, each of its four ways, and the removal.
-        {"Set appending", Kind::kDatabank, "A=1\r\n", "A=1\r\nB=2\r\n", [](std::string p) { Set(p, "B", "2"); }, "B", "", "2"},
-        {"Set appending to a last line without its end", Kind::kDatabank, "A=1", "A=1\r\nB=2\r\n",
-         [](std::string p) { Set(p, "B", "2"); }, "B", "", "2"},
-        {"Set appending, creating the databank", Kind::kDatabank, std::nullopt, "B=2\r\n",
-         [](std::string p) { Set(p, "B", "2"); }, "B", "", "2"},
-        {"Set in place", Kind::kDatabank, "Count=12\r\nA=1\r\n", "Count=13\r\nA=1\r\n",
-         [](std::string p) { Set(p, "Count", "13"); }, "Count", "12", "13"},
-        {"Set in place, padded", Kind::kDatabank, "Mode=OFFLINE\r\n", "Mode=ONLINE \r\n",
-         [](std::string p) { Set(p, "Mode", "ONLINE"); }, "Mode", "OFFLINE", "ONLINE"},
-        {"Set by the standard method", Kind::kDatabank, "Count=9\r\nA=1\r\nB=2\r\n", "A=1\r\nB=2\r\nCount=10\r\n",
-         [](std::string p) { Set(p, "Count", "10"); }, "Count", "9", "10"},
-        {"Set by the standard method, 6000 lines", Kind::kDatabank, "Count=9\r\n" + big, big + "Count=10\r\n",
-         [](std::string p) { Set(p, "Count", "10"); }, "Count", "9", "10"},
-        {"RemoveEntry", Kind::kDatabank, "Count=9\r\nA=1\r\n", "A=1\r\n",
-         [](std::string p) { Data::RemoveEntry(p, "Count"); }, "Count", "9", ""},
-        // The serial lists.
-        {"AppendSerial", Kind::kDatabank, "Slot1=a\r\n", "Slot1=a\r\nSlot2=b\r\n",
-         [](std::string p) { Data::AppendSerial(p, "Slot", "b"); }, "Slot2", "", "b"},
-        {"RemoveSerial of the last element", Kind::kDatabank, "Slot1=a\r\nSlot2=b\r\n", "Slot1=a\r\n",
-         [](std::string p) { Data::RemoveSerial(p, "Slot", "b"); }, "Slot2", "b", ""},
-        {"RemoveSerial of an element before the last", Kind::kDatabank, "Slot1=a\r\nSlot2=b\r\nSlot3=c\r\n",
-         "Slot1=c\r\nSlot2=b\r\n", [](std::string p) { Data::RemoveSerial(p, "Slot", "a"); }, "Slot1", "a", "c", true},
-        // The removal of a key that is not there rewrites the same bytes:
-        // one write in effect.
-        {"SimpleAddSerial of a new number", Kind::kDatabank, "Slot1=a\r\n", "Slot1=a\r\nSlot2=b\r\n",
-         [](std::string p) { Data::SimpleAddSerial(p, "Slot", "b", 2); }, "Slot2", "", "b"},
-        {"SimpleAddSerial over a number in use", Kind::kDatabank, "Slot1=a\r\nSlot2=b\r\n", "Slot2=b\r\nSlot1=z\r\n",
-         [](std::string p) { Data::SimpleAddSerial(p, "Slot", "z", 1); }, "Slot1", "a", "z", true},
-        {"RemoveAllSerials", Kind::kDatabank, "Slot1=a\r\nA=1\r\nSlot2=b\r\n", "A=1\r\n",
-         [](std::string p) { Data::RemoveAllSerials(p, "Slot"); }, "Slot1", "a", ""},
-        // The record flags.
-        {"AddTdsRecord on a missing databank", Kind::kDatabank, std::nullopt,
-         "INTERNAL FLAG = EXISTS!\r\nTDS = 23:59:58 12-31-2003\r\n", [](std::string p) { Data::AddTdsRecord(p); },
-         "INTERNAL FLAG", "", "EXISTS!"},
-        {"AddTdsRecord on a databank with its time only", Kind::kDatabank, "TDS = 1\r\nA=1\r\n",
-         "TDS = 1\r\nA=1\r\nINTERNAL FLAG=EXISTS!\r\n", [](std::string p) { Data::AddTdsRecord(p); },
-         "INTERNAL FLAG", "", "EXISTS!"},
-        {"AddTdsRecord on a complete databank", Kind::kDatabank, "TDS = 1\r\nINTERNAL FLAG = EXISTS!\r\n",
-         "TDS = 1\r\nINTERNAL FLAG = EXISTS!\r\n", [](std::string p) { Data::AddTdsRecord(p); }, "INTERNAL FLAG",
-         "EXISTS!", "EXISTS!"},
-        {"AddTdsRecord on a databank without either record", Kind::kDatabank, "A=1\r\n",
-         "A=1\r\nTDS=" + StartTimeText() + "\r\nINTERNAL FLAG=EXISTS!\r\n",
-         [](std::string p) { Data::AddTdsRecord(p); }, "INTERNAL FLAG", "", "EXISTS!", true},
-        {"DeleteDatabank", Kind::kDatabank, "A=1\r\n", std::nullopt, [](std::string p) { Data::DeleteDatabank(p); },
-         "A", "1", ""},
-        {"DeleteDatabank of an unreal delete", Kind::kDatabank, "Unreal delete=yes\r\nINTERNAL FLAG=EXISTS!\r\n",
-         "Unreal delete=yes\r\nINTERNAL FLAG=DELETED!\r\n", [](std::string p) { Data::DeleteDatabank(p); },
-         "INTERNAL FLAG", "EXISTS!", "DELETED!"},
-        // The health check's repair and the explorer's "ReSave sorted"
-        // (its own code, which writes through Data::ReplaceDatabank).
-        {"FixLineEnds", Kind::kDatabank, "a=1\nb=2\r\n", "a=1\r\nb=2\r\n",
-         [](std::string p) { Data::FixLineEnds(p); }, "b", "", "2"},
-        {"ReSave sorted", Kind::kDatabank, "b = 2\r\nA=1\r\n", "A = 1\r\nb = 2\r\n",
-         [](std::string p) { EXPECT_EQ(explorer::ReSaveSorted(p, {"A = 1", "b = 2"}), ""); }, "b", "2", "2"},
-        // The queues.
-        {"WriteEntry", Kind::kQueue, kHeader + "a\r\n", two, [](std::string p) { File::WriteEntry(p, "b"); }, "",
-         "a\r\n", "a\r\n"},
-        {"WriteEntry, creating the queue", Kind::kQueue, std::nullopt, kHeader + "a\r\n",
-         [](std::string p) { File::WriteEntry(p, "a"); }, "", "", "a\r\n"},
-        {"DeleteTopEntry", Kind::kQueue, two, kHeader + "b\r\n", [](std::string p) { File::DeleteTopEntry(p); }, "",
-         "a\r\n", "b\r\n"},
-        {"TakeTopEntry", Kind::kQueue, two, kHeader + "b\r\n",
-         [](std::string p) { EXPECT_EQ(File::TakeTopEntry(p), "a\r\n"); }, "", "a\r\n", "b\r\n"},
-    };
+    std::string start_time = StartTimeText();
+    switch (group) {
+      case Group::kSet:
+        return {
+            // Set, each of its four ways, and the removal.
+            {"Set appending", Kind::kDatabank, "A=1\r\n", "A=1\r\nB=2\r\n",
+             [](std::string p) { Set(p, "B", "2"); }, "B", "", "2"},
+            {"Set appending to a last line without its end", Kind::kDatabank, "A=1", "A=1\r\nB=2\r\n",
+             [](std::string p) { Set(p, "B", "2"); }, "B", "", "2"},
+            {"Set appending, creating the databank", Kind::kDatabank, std::nullopt, "B=2\r\n",
+             [](std::string p) { Set(p, "B", "2"); }, "B", "", "2"},
+            {"Set in place", Kind::kDatabank, "Count=12\r\nA=1\r\n", "Count=13\r\nA=1\r\n",
+             [](std::string p) { Set(p, "Count", "13"); }, "Count", "12", "13"},
+            {"Set in place, padded", Kind::kDatabank, "Mode=OFFLINE\r\n", "Mode=ONLINE \r\n",
+             [](std::string p) { Set(p, "Mode", "ONLINE"); }, "Mode", "OFFLINE", "ONLINE"},
+            {"Set by the standard method", Kind::kDatabank, "Count=9\r\nA=1\r\nB=2\r\n",
+             "A=1\r\nB=2\r\nCount=10\r\n", [](std::string p) { Set(p, "Count", "10"); }, "Count", "9", "10"},
+            {"Set by the standard method, 6000 lines", Kind::kDatabank, "Count=9\r\n" + big,
+             big + "Count=10\r\n", [](std::string p) { Set(p, "Count", "10"); }, "Count", "9", "10"},
+            {"RemoveEntry", Kind::kDatabank, "Count=9\r\nA=1\r\n", "A=1\r\n",
+             [](std::string p) { Data::RemoveEntry(p, "Count"); }, "Count", "9", ""},
+        };
+      case Group::kSerialsAndFlags:
+        return {
+            // The serial lists.
+            {"AppendSerial", Kind::kDatabank, "Slot1=a\r\n", "Slot1=a\r\nSlot2=b\r\n",
+             [](std::string p) { Data::AppendSerial(p, "Slot", "b"); }, "Slot2", "", "b"},
+            {"RemoveSerial of the last element", Kind::kDatabank, "Slot1=a\r\nSlot2=b\r\n", "Slot1=a\r\n",
+             [](std::string p) { Data::RemoveSerial(p, "Slot", "b"); }, "Slot2", "b", ""},
+            {"RemoveSerial of an element before the last", Kind::kDatabank,
+             "Slot1=a\r\nSlot2=b\r\nSlot3=c\r\n", "Slot1=c\r\nSlot2=b\r\n",
+             [](std::string p) { Data::RemoveSerial(p, "Slot", "a"); }, "Slot1", "a", "c", true},
+            // The removal of a key that is not there rewrites the same bytes:
+            // one write in effect.
+            {"SimpleAddSerial of a new number", Kind::kDatabank, "Slot1=a\r\n", "Slot1=a\r\nSlot2=b\r\n",
+             [](std::string p) { Data::SimpleAddSerial(p, "Slot", "b", 2); }, "Slot2", "", "b"},
+            {"SimpleAddSerial over a number in use", Kind::kDatabank, "Slot1=a\r\nSlot2=b\r\n",
+             "Slot2=b\r\nSlot1=z\r\n", [](std::string p) { Data::SimpleAddSerial(p, "Slot", "z", 1); },
+             "Slot1", "a", "z", true},
+            {"RemoveAllSerials", Kind::kDatabank, "Slot1=a\r\nA=1\r\nSlot2=b\r\n", "A=1\r\n",
+             [](std::string p) { Data::RemoveAllSerials(p, "Slot"); }, "Slot1", "a", ""},
+            // The record flags.
+            {"AddTdsRecord on a missing databank", Kind::kDatabank, std::nullopt,
+             "INTERNAL FLAG = EXISTS!\r\nTDS = 23:59:58 12-31-2003\r\n",
+             [](std::string p) { Data::AddTdsRecord(p); }, "INTERNAL FLAG", "", "EXISTS!"},
+            {"AddTdsRecord on a databank with its time only", Kind::kDatabank, "TDS = 1\r\nA=1\r\n",
+             "TDS = 1\r\nA=1\r\nINTERNAL FLAG=EXISTS!\r\n", [](std::string p) { Data::AddTdsRecord(p); },
+             "INTERNAL FLAG", "", "EXISTS!"},
+            {"AddTdsRecord on a databank with its flag only", Kind::kDatabank, "INTERNAL FLAG = EXISTS!\r\n",
+             "INTERNAL FLAG = EXISTS!\r\nTDS=" + start_time + "\r\n",
+             [](std::string p) { Data::AddTdsRecord(p); }, "TDS", "", start_time},
+            {"AddTdsRecord on a complete databank", Kind::kDatabank, "TDS = 1\r\nINTERNAL FLAG = EXISTS!\r\n",
+             "TDS = 1\r\nINTERNAL FLAG = EXISTS!\r\n", [](std::string p) { Data::AddTdsRecord(p); },
+             "INTERNAL FLAG", "EXISTS!", "EXISTS!"},
+            {"AddTdsRecord on a databank without either record", Kind::kDatabank, "A=1\r\n",
+             "A=1\r\nTDS=" + start_time + "\r\nINTERNAL FLAG=EXISTS!\r\n",
+             [](std::string p) { Data::AddTdsRecord(p); }, "INTERNAL FLAG", "", "EXISTS!", true},
+            {"DeleteDatabank", Kind::kDatabank, "A=1\r\n", std::nullopt,
+             [](std::string p) { Data::DeleteDatabank(p); }, "A", "1", ""},
+            {"DeleteDatabank of an unreal delete", Kind::kDatabank,
+             "Unreal delete=yes\r\nINTERNAL FLAG=EXISTS!\r\n",
+             "Unreal delete=yes\r\nINTERNAL FLAG=DELETED!\r\n",
+             [](std::string p) { Data::DeleteDatabank(p); }, "INTERNAL FLAG", "EXISTS!", "DELETED!"},
+        };
+      case Group::kWholeRewrites:
+        return {
+            // The health check's repair and the explorer's "ReSave sorted"
+            // (its own code, which writes through Data::ReplaceDatabank).
+            {"FixLineEnds", Kind::kDatabank, "a=1\nb=2\r\n", "a=1\r\nb=2\r\n",
+             [](std::string p) { Data::FixLineEnds(p); }, "b", "", "2"},
+            {"ReSave sorted", Kind::kDatabank, "b = 2\r\nA=1\r\n", "A = 1\r\nb = 2\r\n",
+             [](std::string p) {
+               EXPECT_EQ(explorer::ReSaveSorted(p, {"A = 1", "b = 2"}), "");
+             },
+             "b", "2", "2"},
+        };
+      case Group::kQueues:
+        return {
+            {"WriteEntry", Kind::kQueue, kHeader + "a\r\n", two,
+             [](std::string p) { File::WriteEntry(p, "b"); }, "", "a\r\n", "a\r\n"},
+            {"WriteEntry, creating the queue", Kind::kQueue, std::nullopt, kHeader + "a\r\n",
+             [](std::string p) { File::WriteEntry(p, "a"); }, "", "", "a\r\n"},
+            {"DeleteTopEntry", Kind::kQueue, two, kHeader + "b\r\n",
+             [](std::string p) { File::DeleteTopEntry(p); }, "", "a\r\n", "b\r\n"},
+            {"DeleteTopEntry of the only entry", Kind::kQueue, kHeader + "a\r\n", "",
+             [](std::string p) { File::DeleteTopEntry(p); }, "", "a\r\n", ""},
+            {"TakeTopEntry", Kind::kQueue, two, kHeader + "b\r\n",
+             [](std::string p) { EXPECT_EQ(File::TakeTopEntry(p), "a\r\n"); }, "", "a\r\n", "b\r\n"},
+        };
+    }
+    return {};
   }
 
   // The modification time of the starting file in the form that
   // AddTdsRecord writes.
   std::string StartTimeText() {
-    Case none{"", Kind::kDatabank, "", "", nullptr, "", "", ""};
-    Prepare(none);
+    Prepare(Kind::kDatabank, "");
     return platform::ModifiedText(PathOf(Kind::kDatabank));
   }
 
@@ -330,13 +368,18 @@ class PowerLoss : public QueueWorld {
   platform::ScopedClock installed_clock_{clock_};
 };
 
-TEST_F(PowerLoss, EveryWriteLeavesTheOldOrTheNewContent) { SweepTable(false); }
+TEST_F(PowerLoss, SetAndRemoveEntry) { SweepTable({Group::kSet}, false); }
+TEST_F(PowerLoss, SerialListsAndRecordFlags) { SweepTable({Group::kSerialsAndFlags}, false); }
+TEST_F(PowerLoss, FixLineEndsAndReSaveSorted) { SweepTable({Group::kWholeRewrites}, false); }
+TEST_F(PowerLoss, QueueWrites) { SweepTable({Group::kQueues}, false); }
 
 // The writes that consist of two writes at present: RemoveSerial moving the
 // last element into the gap and then removing it, SimpleAddSerial removing
 // and then appending, AddTdsRecord adding both records. A crash between the
 // two leaves a third state until they become one replacement each.
-TEST_F(PowerLoss, CompositeWritesLeaveTheOldOrTheNewContent) { SweepTable(true); }
+TEST_F(PowerLoss, CompositeWrites) {
+  SweepTable({Group::kSet, Group::kSerialsAndFlags, Group::kWholeRewrites, Group::kQueues}, true);
+}
 
 // The model itself, on a file of its own: what was synced stays, what was
 // not is lost, names last only through a sync of their folder.
