@@ -171,11 +171,10 @@ void PowerLossHost::Build(const std::string& path, long id, std::map<long, std::
   const Durable& durable = durable_.at(id);
   switch (durable.kind) {
     case Durable::kFolder:
-      if (!is_root) {
-        if (::mkdir(path.c_str(), 0700) < 0) Fail("mkdir", path);
-        if (::chmod(path.c_str(), durable.mode) < 0) Fail("chmod", path);
-      }
+      if (!is_root && ::mkdir(path.c_str(), 0700) < 0) Fail("mkdir", path);
       for (const auto& [name, child] : durable.entries) Build(path + "/" + name, child, built, false);
+      // Its own mode last: a folder that the user may not write is filled first.
+      if (!is_root && ::chmod(path.c_str(), durable.mode) < 0) Fail("chmod", path);
       return;
     case Durable::kSymlink:
       if (::symlink(durable.data.c_str(), path.c_str()) < 0) Fail("symlink", path);

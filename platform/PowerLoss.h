@@ -54,6 +54,10 @@
 //     there a journal commit (made by any sync, or by the system every few
 //     seconds) also keeps earlier renames and new names of folders that were
 //     never synced. Here a name lasts only through a sync of its own folder.
+//     So states where more lasted are not tried: on ext4 the swap name that
+//     a rewrite links in the temporary folder (never synced) can outlast a
+//     crash, as can the name of a file that an append creates, while its
+//     data is not yet synced (an empty file); here neither does.
 //   - Each crash point gives one state: everything unsynced is lost, all of
 //     it. A real disk may also have written back some of the unsynced data
 //     or names before the power went, in any order and by pages; those
