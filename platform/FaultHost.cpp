@@ -1,6 +1,7 @@
 #include "platform/FaultHost.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace platform {
 
@@ -41,66 +42,66 @@ std::string FaultHost::PathOf(int fd) const {
 int FaultHost::Open(const std::string& path, int flags, mode_t mode) {
   if (int error = Injected(kOpen, path)) return -error;
   opened_paths_.push_back(path);
-  int fd = PosixHost().Open(path, flags, mode);
+  int fd = Real().Open(path, flags, mode);
   if (fd >= 0) open_fds_.emplace_back(fd, path);
   return fd;
 }
 
 ssize_t FaultHost::Read(int fd, char* buffer, size_t size) {
   if (int error = Injected(kRead, PathOf(fd))) return -error;
-  ssize_t count = PosixHost().Read(fd, buffer, size);
+  ssize_t count = Real().Read(fd, buffer, size);
   if (count > 0) bytes_read_ += count;
   return count;
 }
 
 ssize_t FaultHost::Write(int fd, const char* buffer, size_t size) {
   if (int error = Injected(kWrite, PathOf(fd))) return -error;
-  return PosixHost().Write(fd, buffer, size);
+  return Real().Write(fd, buffer, size);
 }
 
 ssize_t FaultHost::ReadAt(int fd, char* buffer, size_t size, off_t offset) {
   if (int error = Injected(kRead, PathOf(fd))) return -error;
-  return PosixHost().ReadAt(fd, buffer, size, offset);
+  return Real().ReadAt(fd, buffer, size, offset);
 }
 
 ssize_t FaultHost::WriteAt(int fd, const char* buffer, size_t size, off_t offset) {
   if (int error = Injected(kWrite, PathOf(fd))) return -error;
-  return PosixHost().WriteAt(fd, buffer, size, offset);
+  return Real().WriteAt(fd, buffer, size, offset);
 }
 
-off_t FaultHost::Seek(int fd, off_t offset) { return PosixHost().Seek(fd, offset); }
+off_t FaultHost::Seek(int fd, off_t offset) { return Real().Seek(fd, offset); }
 
 int FaultHost::Sync(int fd) {
   if (int error = Injected(kSync, PathOf(fd))) return -error;
-  return PosixHost().Sync(fd);
+  return Real().Sync(fd);
 }
 
 int FaultHost::Close(int fd) {
   std::erase_if(open_fds_, [fd](const auto& entry) { return entry.first == fd; });
-  int result = PosixHost().Close(fd);
+  int result = Real().Close(fd);
   if (int error = Injected(kClose, "")) return -error;
   return result;
 }
 
 int FaultHost::Stat(const std::string& path, struct stat* info) {
   if (int error = Injected(kStat, path)) return -error;
-  int result = PosixHost().Stat(path, info);
+  int result = Real().Stat(path, info);
   if (result == 0) Coarsen(info);
   return result;
 }
 
 int FaultHost::StatLink(const std::string& path, struct stat* info) {
   if (int error = Injected(kStatLink, path)) return -error;
-  int result = PosixHost().StatLink(path, info);
+  int result = Real().StatLink(path, info);
   if (result == 0) Coarsen(info);
   return result;
 }
 
 int FaultHost::FileSystemType(const std::string& path, long* type) {
-  return PosixHost().FileSystemType(path, type);
+  return Real().FileSystemType(path, type);
 }
 
-int64_t FaultHost::WallClockNs() { return PosixHost().WallClockNs() + clock_offset_ns_; }
+int64_t FaultHost::WallClockNs() { return Real().WallClockNs() + clock_offset_ns_; }
 
 void FaultHost::CoarseFileTimes(int64_t granularity_ns) {
   granularity_ns_ = granularity_ns;
@@ -123,55 +124,69 @@ void FaultHost::Coarsen(struct stat* info) const {
 
 int FaultHost::Rename(const std::string& from, const std::string& to) {
   if (int error = Injected(kRename, from + "\n" + to)) return -error;
-  return PosixHost().Rename(from, to);
+  return Real().Rename(from, to);
 }
 
 int FaultHost::Remove(const std::string& path) {
   if (int error = Injected(kRemove, path)) return -error;
-  return PosixHost().Remove(path);
+  return Real().Remove(path);
 }
 
 int FaultHost::MakeFolder(const std::string& path) {
   if (int error = Injected(kMakeFolder, path)) return -error;
-  return PosixHost().MakeFolder(path);
+  return Real().MakeFolder(path);
 }
 
 int FaultHost::List(const std::string& folder, std::vector<std::string>* names) {
   if (int error = Injected(kList, folder)) return -error;
-  return PosixHost().List(folder, names);
+  return Real().List(folder, names);
 }
 
 int FaultHost::StatOpen(int fd, struct stat* info) {
-  int result = PosixHost().StatOpen(fd, info);
+  int result = Real().StatOpen(fd, info);
   if (result == 0) Coarsen(info);
   return result;
 }
 
 int FaultHost::Truncate(int fd, off_t length) {
   if (int error = Injected(kTruncate, PathOf(fd))) return -error;
-  return PosixHost().Truncate(fd, length);
+  return Real().Truncate(fd, length);
 }
 
 int FaultHost::ChangeMode(int fd, mode_t mode) {
   if (int error = Injected(kChmod, PathOf(fd))) return -error;
-  return PosixHost().ChangeMode(fd, mode);
+  return Real().ChangeMode(fd, mode);
 }
 
 int FaultHost::ChangeOwner(int fd, uid_t owner, gid_t group) {
   if (int error = Injected(kChown, PathOf(fd))) return -error;
-  return PosixHost().ChangeOwner(fd, owner, group);
+  return Real().ChangeOwner(fd, owner, group);
 }
 
 int FaultHost::Link(const std::string& from, const std::string& to) {
   if (int error = Injected(kLink, from + "\n" + to)) return -error;
-  return PosixHost().Link(from, to);
+  return Real().Link(from, to);
 }
 
-int FaultHost::RealPath(const std::string& path, std::string* real) { return PosixHost().RealPath(path, real); }
+int FaultHost::RealPath(const std::string& path, std::string* real) { return Real().RealPath(path, real); }
 
 int FaultHost::Lock(int fd) {
   if (int error = Injected(kLock, PathOf(fd))) return -error;
-  return PosixHost().Lock(fd);
+  return Real().Lock(fd);
+}
+
+// ---- Power-loss mode (the model: platform/PowerLoss.h) ----
+
+Host& FaultHost::Real() { return power_ ? static_cast<Host&>(*power_) : PosixHost(); }
+
+void FaultHost::CutPowerAt(const std::string& root, long crash_at) {
+  power_ = std::make_unique<PowerLossHost>(root, crash_at);
+}
+
+void FaultHost::RestorePower() {
+  if (!power_) return;
+  power_->RestorePower();
+  power_.reset();
 }
 
 }  // namespace platform

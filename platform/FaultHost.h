@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Host.h"
+#include "platform/PowerLoss.h"
 
 namespace platform {
 
@@ -14,6 +16,8 @@ namespace platform {
 // it forwards every call to the real host, counts the calls of each kind, and
 // makes a chosen call fail with a chosen error number (the Nth open, read,
 // write, rename, delete, ...), optionally only for paths that contain a text.
+// In its power-loss mode (CutPowerAt, below) the calls go on through a model
+// of what a crash keeps, which cuts the power at a chosen call.
 // Install it with ScopedHost for the length of a test.
 class FaultHost final : public Host {
  public:
@@ -90,7 +94,25 @@ class FaultHost final : public Host {
   int FileSystemType(const std::string& path, long* type) override;
   int64_t WallClockNs() override;
 
+  // ---- Power-loss mode: the model and its limits are in platform/PowerLoss.h.
+  // Starts the mode for the tree below the host folder `root`, whose present
+  // state counts as durable: from now on every call goes on, after this
+  // host's own counting and faults, through the model, and the `crash_at`th
+  // of them (0: none) cuts the power by throwing PowerCut; later calls fail
+  // with EIO.
+  void CutPowerAt(const std::string& root, long crash_at);
+  // The model while the mode runs (whether the power went, the calls made),
+  // else nullptr.
+  const PowerLossHost* power_loss() const { return power_.get(); }
+  // Power back: cuts the power if it has not gone yet, makes the tree below
+  // the root its durable state, and ends the mode.
+  void RestorePower();
+
  private:
+  // Where the calls go on: the real host, or the power-loss model.
+  Host& Real();
+  std::unique_ptr<PowerLossHost> power_;
+
   struct Fault {
     Operation operation;
     int first;
