@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/Host.h"
+#include "platform/Paths.h"
 
 namespace platform {
 
@@ -80,7 +81,7 @@ std::string LockLimit(const std::string& folder) {
     if (host.FileSystemType(folder, &type) < 0) return "";
     found = limits.emplace(facts.st_dev, LimitOf(type, facts.st_dev)).first;
   }
-  return found->second.empty() ? "" : "the folder " + folder + " " + found->second;
+  return found->second.empty() ? "" : "the folder " + ToWindows(folder) + " " + found->second;
 }
 
 }  // namespace platform
