@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include "platform/Files.h"
 
 namespace {
 
@@ -66,6 +70,13 @@ std::string BenchWorld::MakeDatabank(const std::string& name, long entries) cons
   }
   Sync(HostPath(name));
   return "C:\\Data\\" + name;
+}
+
+std::string BenchWorld::MakeSettledDatabank(const std::string& name, long entries) const {
+  std::string databank = "C:\\Data\\" + name;
+  if (!platform::StampOf(databank)) MakeDatabank(name, entries);
+  while (!platform::StampOf(databank)->settled) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return databank;
 }
 
 std::string BenchWorld::MakeQueue(const std::string& name, long lines) const {

@@ -17,6 +17,10 @@ class BenchWorld {
   // Writes a databank of `entries` lines "KeyN = value number N of the
   // listing" to C:\Data\<name> and returns that name.
   std::string MakeDatabank(const std::string& name, long entries) const;
+  // The same, made once, and returned only once its last change lies
+  // platform::kSettledSeconds back: what a long-running program meets, whose
+  // caches are trusted without a look at a file that settled so.
+  std::string MakeSettledDatabank(const std::string& name, long entries) const;
   // Writes a command-flow queue of `lines` lines to C:\Data\<name>: entries of
   // a header line and one line of text. Returns the queue's name.
   std::string MakeQueue(const std::string& name, long lines) const;

@@ -13,7 +13,7 @@ namespace {
 void Listing(benchmark::State& state) {
   long entries = state.range(0);
   bool log = state.range(1) != 0;
-  std::string databank = BenchWorld::Shared().MakeDatabank("bank" + std::to_string(entries), entries);
+  std::string databank = BenchWorld::Shared().MakeSettledDatabank("bank" + std::to_string(entries), entries);
   for (auto _ : state) {
     state.PauseTiming();
     Sandbox::ResetModules();

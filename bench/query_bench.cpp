@@ -27,18 +27,29 @@ void CountWholeFile(benchmark::State& state, const std::string& databank) {
   state.SetBytesProcessed(state.iterations() * platform::FileLength(Data::ResolveDatabank(databank)));
 }
 
-// A databank of the benchmark's size, with the logs as it asks.
-std::string Prepare(benchmark::State& state) {
+// A databank of the benchmark's size, with the logs as it asks; `settled`:
+// one whose last change lies a few seconds back, as most are.
+std::string Prepare(benchmark::State& state, bool settled = true) {
   Data::ClearCaches();
   bench::SwitchLogs(state.range(1) != 0);
   long lines = state.range(0);
-  return BenchWorld::Shared().MakeDatabank("query" + std::to_string(lines), lines);
+  std::string name = "query" + std::to_string(lines);
+  return settled ? BenchWorld::Shared().MakeSettledDatabank(name, lines)
+                 : BenchWorld::Shared().MakeDatabank(name + "fresh", lines);
 }
 
 std::string Key(long number) { return "Key" + std::to_string(number); }
 
 void QueryHit(benchmark::State& state) {
   std::string databank = Prepare(state);
+  Data::Query(databank, "Key2");
+  for (auto _ : state) benchmark::DoNotOptimize(Data::Query(databank, "Key2"));
+}
+
+// A hit on a databank changed within the last seconds: the cache's row is
+// checked against the file (the key's value read again) before it answers.
+void QueryHitJustChanged(benchmark::State& state) {
+  std::string databank = Prepare(state, false);
   Data::Query(databank, "Key2");
   for (auto _ : state) benchmark::DoNotOptimize(Data::Query(databank, "Key2"));
 }
@@ -70,6 +81,7 @@ void LargeSizes(benchmark::internal::Benchmark* benchmark) {
 }  // namespace
 
 BENCHMARK(QueryHit)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QueryHitJustChanged)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(QueryMissTop)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QueryMissEnd)->Apply(bench::LinesAndLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanLarge)->Apply(LargeSizes)->Unit(benchmark::kMillisecond);

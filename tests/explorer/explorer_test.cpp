@@ -713,6 +713,18 @@ class ExplorerTest : public QObject {
     QCOMPARE(big->CountText(), QString("3000 entries"));
   }
 
+  // A write that goes on without the writers' lock (no lock file could be
+  // made) is told in the main window's status bar.
+  void aWriteWithoutTheLockIsToldInTheStatusBar() {
+    platform::FaultHost host;
+    platform::ScopedHost installed(host);
+    host.FailFrom(platform::FaultHost::kOpen, 2, EACCES, "/.unlocked.lock");  // the creation, not the first look
+    Data::Set("C:\\Data\\unlocked", "Key", "1");
+    QCOMPARE(Read("C:\\Data\\unlocked"), std::string("Key=1\r\n"));
+    QString told = window_->statusBar()->currentMessage();
+    QVERIFY2(told.contains("without the writers' lock") && told.contains("C:\\Data\\unlocked"), qPrintable(told));
+  }
+
   void findNarrowsTheListWithoutRelisting() {
     BigDatabank("C:\\Data\\big", 1000);
     BrowserWindow* big = Opened("C:\\Data\\big");
