@@ -362,6 +362,18 @@ TEST_F(StickyTemp, RewritesOfAnotherMembersDatabankSucceedAndLeaveNothing) {
   EXPECT_EQ(Leftovers("C:\\Data\\bank"), std::vector<std::string>{});
 }
 
+// Member A's writer was killed halfway and left a second name of A's
+// databank at the swap path, which member B may not remove. B's rewrite
+// takes it over at once, succeeds and logs the name it could not remove; B's
+// later rewrites are not blocked by that name either.
+TEST_F(StickyTemp, AKilledMembersSwapLinkBlocksNoRewrite) {
+  ASSERT_EQ(::link(Host("C:\\Data\\bank").c_str(), Host(swap_).c_str()), 0);
+  EXPECT_EQ(RewritesByMemberB(), "written; written; written; ");
+  EXPECT_EQ(ReadFile("C:\\Data\\bank"), "Count=1000\r\n");
+  EXPECT_TRUE(Logged("C:\\Prog\\Database_IO.log", "!!! Swap conflict [" + swap_ + "] left behind: permission denied"))
+      << testing::PrintToString(LogMessages());
+}
+
 // The queue's swap names of counter 1 are all taken by what is no file (a
 // link to nowhere, a FIFO, a folder): taking or deleting the top entry passes
 // them over for a free name instead of trying them for ever with the
