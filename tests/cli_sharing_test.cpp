@@ -60,6 +60,7 @@ TEST_F(Nuvik, AWriteWithoutTheWritersLockIsToldOnStandardError) {
   bool told = false;
   std::istringstream lines(err);
   for (std::string line; std::getline(lines, line);)
-    told |= line.find("warning:") != std::string::npos && line.find("without the writers' lock") != std::string::npos;
+    told |= line.find("warning:") != std::string::npos &&
+            line.find("without the writers' lock") != std::string::npos;
   EXPECT_TRUE(told) << err;
 }

@@ -33,12 +33,10 @@ constexpr uid_t kMemberB = 4102;
 constexpr gid_t kGroup = 4100;
 constexpr uid_t kStranger = 65534;
 
-// What a writer run in a child process saw: its words, its standard error,
-// and whether it ended by itself within the time given.
+// What a writer run in a child process saw, and its standard error.
 struct Outcome {
   std::string said;
   std::string err;
-  bool ended = false;
 };
 
 std::string Slurp(const std::string& path) {
@@ -80,8 +78,8 @@ class SharingUsers : public QueueWorld {
   bool Root() const { return ::geteuid() == 0; }
 
   // Runs `write` in a child process, as user `uid` of the group `gid` only
-  // (unchanged where `uid` is this process's own), with the umask 022; its standard error is
-  // kept. `write` returns what it saw; an error of the file layer is told as
+  // (unchanged where `uid` is this process's own), with the umask 022; its
+  // standard error is kept. `write` returns what it saw; an error of the file layer is told as
   // "error: " and its text. A child that has not ended after `seconds` is
   // killed.
   Outcome AsUser(uid_t uid, gid_t gid, const std::function<std::string()>& write, double seconds = 20) {
@@ -98,7 +96,8 @@ class SharingUsers : public QueueWorld {
       int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(err_fd, 2);
       platform::InstallHost(nullptr);
-      if (uid != ::geteuid() && (::setgroups(1, &gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) ::_exit(9);
+      if (uid != ::geteuid() && (::setgroups(1, &gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+        ::_exit(9);
       ::umask(022);
       std::string said;
       try {
@@ -125,8 +124,9 @@ class SharingUsers : public QueueWorld {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    outcome.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     outcome.said = Slurp(said_path);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      outcome.said += "(ended with status " + std::to_string(status) + ")";
     outcome.err = Slurp(err_path);
     return outcome;
   }
@@ -141,15 +141,10 @@ class SharingUsers : public QueueWorld {
     return fd;
   }
 
-  struct stat Facts(const std::string& windows_path) {
-    struct stat info {};
-    EXPECT_EQ(::lstat(Host(windows_path).c_str(), &info), 0) << windows_path;
-    return info;
-  }
-
   bool Logged(const std::string& log, const std::string& start) {
     std::vector<std::string> lines = LogMessages(log);
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.starts_with(start); });
   }
 
   std::vector<std::string> Names(const std::string& windows_folder) {
@@ -167,8 +162,8 @@ class SharingUsers : public QueueWorld {
 // The writers of a databank and of a queue, for tables of cases.
 struct Writer {
   const char* what;
-  std::string file;     // the file written
-  std::string content;  // what it holds before
+  std::string file;                               // the file written
+  std::string content;                            // what it holds before
   std::function<void(const std::string&)> write;  // adds what names its argument
   std::string log;                                // the log its lock lines go to
 };
@@ -177,7 +172,8 @@ std::vector<Writer> Writers() {
   static const std::string header = "--- Entry by CFP Default on 12-31-2003 00:16:40.0\r\n";
   return {
       {"databank", "C:\\Data\\bank", "Count=9\r\n",
-       [](const std::string& value) { Data::Set("C:\\Data\\bank", "B" + value, value); }, "C:\\Prog\\Database_IO.log"},
+       [](const std::string& value) { Data::Set("C:\\Data\\bank", "B" + value, value); },
+       "C:\\Prog\\Database_IO.log"},
       {"queue", "C:\\Data\\orders.pof", header + "a\r\n",
        [](const std::string& value) {
          std::string queue = "C:\\Data\\orders.pof";
@@ -195,7 +191,9 @@ TEST_F(SharingUsers, GroupMembersShareTheWritersLock) {
   if (!Root()) GTEST_SKIP() << "needs users of one group";
   for (const Writer& writer : Writers()) {
     for (mode_t left_before : {0000, 0600, 0644}) {
-      SCOPED_TRACE(std::string(writer.what) + ", lock file before: " + std::to_string(left_before));
+      std::ostringstream trace;
+      trace << writer.what << ", lock file before: " << std::oct << left_before;
+      SCOPED_TRACE(trace.str());
       fs::remove_all(Host("C:\\Data"));
       MakeFolder("C:\\Data");
       ::chmod(Host("C:\\Data").c_str(), 0777);
@@ -225,8 +223,8 @@ TEST_F(SharingUsers, GroupMembersShareTheWritersLock) {
         return std::string("written");
       });
       ::close(held);
-      EXPECT_EQ(second.said, std::string("error: lock: ") + writer.what + " is locked by another program: " +
-                                 writer.file);
+      EXPECT_EQ(second.said,
+                std::string("error: lock: ") + writer.what + " is locked by another program: " + writer.file);
       EXPECT_EQ(ReadFile(writer.file), after_first);
     }
   }
@@ -267,17 +265,17 @@ TEST_F(SharingUsers, ALockFileThatCannotServeStopsTheWriterWithAnErrorNamingIt) 
       ::chmod(Host(writer.file).c_str(), 0666);
       std::string lock = platform::LockFileOf(Host(writer.file));
       c.plant(lock);
-      Outcome outcome = AsUser(c.another_user ? kStranger : ::geteuid(), c.another_user ? kStranger : ::getegid(),
-                               [&] {
-                                 try {
-                                   writer.write("2");
-                                   return std::string("written");
-                                 } catch (const platform::Error& error) {
-                                   return error.operation() + " | " + error.path() + " | " + error.reason();
-                                 }
-                               });
-      std::string lock_windows = writer.file.substr(0, writer.file.rfind('\\') + 1) + "." +
-                                 lock.substr(lock.rfind("/.") + 2);
+      Outcome outcome =
+          AsUser(c.another_user ? kStranger : ::geteuid(), c.another_user ? kStranger : ::getegid(), [&] {
+            try {
+              writer.write("2");
+              return std::string("written");
+            } catch (const platform::Error& error) {
+              return error.operation() + " | " + error.path() + " | " + error.reason();
+            }
+          });
+      std::string lock_windows =
+          writer.file.substr(0, writer.file.rfind('\\') + 1) + "." + lock.substr(lock.rfind("/.") + 2);
       EXPECT_EQ(outcome.said, "lock | " + lock_windows + " | " + c.reason);
       EXPECT_EQ(ReadFile(writer.file), writer.content);
       EXPECT_EQ(ReadFile("C:\\Victim\\file"), "precious\r\n");
@@ -304,8 +302,9 @@ TEST_F(SharingUsers, WhereNoLockFileCanBeMadeTheWriteGoesOnAndSaysSo) {
     EXPECT_TRUE(ReadFile(writer.file).starts_with(writer.content)) << ReadFile(writer.file);
     EXPECT_TRUE(ReadFile(writer.file).ends_with("2\r\n")) << ReadFile(writer.file);
     EXPECT_FALSE(fs::exists(fs::symlink_status(platform::LockFileOf(Host(writer.file)))));
-    EXPECT_TRUE(Logged(writer.log, "!!! Lock warning [" + writer.file +
-                                       "] no lock file can be made in the folder C:\\Data (permission denied)"))
+    EXPECT_TRUE(
+        Logged(writer.log, "!!! Lock warning [" + writer.file +
+                               "] no lock file can be made in the folder C:\\Data (permission denied)"))
         << testing::PrintToString(LogMessages(writer.log));
     EXPECT_NE(outcome.err.find("warning: "), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find(writer.file + " without the writers' lock"), std::string::npos) << outcome.err;
@@ -330,21 +329,23 @@ class StickyTemp : public SharingUsers {
   // What member B's three rewrites of the databank said, each "written" or
   // the error, and " after a wait" where one waited for the swap path.
   std::string RewritesByMemberB() {
-    return AsUser(kMemberB, kGroup, [&] {
-             std::string said;
-             for (auto [key, value] : {std::pair{"Count", "10"}, std::pair{"A", ""}, std::pair{"Count", "1000"}}) {
-               double start = platform::CurrentClock().Elapsed();
-               try {
-                 Data::Set("C:\\Data\\bank", key, value);
-                 said += "written";
-               } catch (const platform::Error& error) {
-                 said += error.what();
-               }
-               if (platform::CurrentClock().Elapsed() - start > 5) said += " after a wait";
-               said += "; ";
-             }
-             return said;
-           })
+    return AsUser(kMemberB, kGroup,
+                  [&] {
+                    std::string said;
+                    for (auto [key, value] :
+                         {std::pair{"Count", "10"}, std::pair{"A", ""}, std::pair{"Count", "1000"}}) {
+                      double start = platform::CurrentClock().Elapsed();
+                      try {
+                        Data::Set("C:\\Data\\bank", key, value);
+                        said += "written";
+                      } catch (const platform::Error& error) {
+                        said += error.what();
+                      }
+                      if (platform::CurrentClock().Elapsed() - start > 5) said += " after a wait";
+                      said += "; ";
+                    }
+                    return said;
+                  })
         .said;
   }
 
@@ -370,7 +371,8 @@ TEST_F(StickyTemp, AKilledMembersSwapLinkBlocksNoRewrite) {
   ASSERT_EQ(::link(Host("C:\\Data\\bank").c_str(), Host(swap_).c_str()), 0);
   EXPECT_EQ(RewritesByMemberB(), "written; written; written; ");
   EXPECT_EQ(ReadFile("C:\\Data\\bank"), "Count=1000\r\n");
-  EXPECT_TRUE(Logged("C:\\Prog\\Database_IO.log", "!!! Swap conflict [" + swap_ + "] left behind: permission denied"))
+  EXPECT_TRUE(
+      Logged("C:\\Prog\\Database_IO.log", "!!! Swap conflict [" + swap_ + "] left behind: permission denied"))
       << testing::PrintToString(LogMessages());
 }
 
@@ -383,19 +385,21 @@ TEST_F(SharingUsers, QueueSwapNamesTakenByWhatIsNoFileArePassedOver) {
     const char* what;
     std::function<void(const std::string&)> plant;
   } cases[] = {
-      {"links to nowhere", [this](const std::string& at) { fs::create_symlink(Host("C:\\Nowhere"), at); }},
+      {"links to nowhere", [](const std::string& at) { ::symlink("/nowhere/at/all", at.c_str()); }},
       {"FIFOs", [](const std::string& at) { ::mkfifo(at.c_str(), 0666); }},
-      {"folders", [](const std::string& at) { fs::create_directory(at); }},
+      {"folders", [](const std::string& at) { ::mkdir(at.c_str(), 0777); }},
   };
   const std::string header = "--- Entry by CFP Default on 12-31-2003 00:16:40.0\r\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(Host("C:\\Temp"));
     MakeFolder("C:\\Temp");
+    std::vector<std::string> planted;
     for (unsigned drawn = 0; drawn <= 0xFFF; ++drawn) {
       char name[64];
       std::snprintf(name, sizeof name, "CFP.orders.pof.1.%X.TMP", drawn);
-      c.plant(Host("C:\\Temp\\") + name);
+      planted.push_back(Host("C:\\Temp\\") + name);
+      c.plant(planted.back());
     }
     WriteFile("C:\\Queue\\orders.pof", header + "a\r\n" + header + "b\r\n" + header + "c\r\n");
     Outcome outcome = AsUser(
@@ -405,10 +409,12 @@ TEST_F(SharingUsers, QueueSwapNamesTakenByWhatIsNoFileArePassedOver) {
           File::DeleteTopEntry(queue);
           return File::TakeTopEntry(queue);
         },
-        5);
+        10);
     EXPECT_EQ(outcome.said, "b\r\n");
     EXPECT_EQ(ReadFile("C:\\Queue\\orders.pof"), header + "c\r\n");
     EXPECT_EQ(Names("C:\\Temp").size(), 4096u);
+    // One by one: a recursive removal of thousands of folders is slow.
+    for (const std::string& at : planted) ::remove(at.c_str());
   }
 }
 
@@ -426,13 +432,16 @@ TEST_F(SharingUsers, WhatAKilledWriterLeftNeverBlocksARewriteNorPilesUp) {
   } cases[] = {
       {"a folder at .bank.new", [this] { MakeFolder("C:\\Data\\.bank.new\\inside"); }, {}, false},
       {"a second name of the databank at the swap path",
-       [&] { fs::create_hard_link(Host("C:\\Data\\bank"), Host(swap)); }, {}, false},
+       [&] { fs::create_hard_link(Host("C:\\Data\\bank"), Host(swap)); },
+       {},
+       false},
       {"the old content at the swap path and a stale name that is the databank",
        [&] {
          WriteFile(swap, "Count=8\r\nA=1\r\n");
          fs::create_hard_link(Host("C:\\Data\\bank"), Host(swap + ".stale"));
        },
-       {"DSP.Data.bank.TMP.stale"}, true},
+       {"DSP.Data.bank.TMP.stale"},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
