@@ -119,7 +119,9 @@ TEST_F(SharingTest, AFileTheUserMayNotWriteIsRefused) {
   WriteFile("C:\\Data\\bank", "Count=9\r\n");
   WriteFile("C:\\Queue\\orders.pof", "--- a\r\nx\r\n--- b\r\ny\r\n");
   for (const char* file : {"C:\\Data\\bank", "C:\\Queue\\orders.pof"}) ::chmod(Host(file).c_str(), 0444);
-  for (std::string folder = Host("C:\\Data"); folder.size() > 1; folder = fs::path(folder).parent_path())
+  // Up to the sandbox's root only: the shared folder above it keeps its mode.
+  for (std::string folder = Host("C:\\Data"); folder.size() >= root_.size();
+       folder = fs::path(folder).parent_path())
     ::chmod(folder.c_str(), 0777);
   ::chmod(Host("C:\\Queue").c_str(), 0777);
   ::chmod(Host("C:\\Prog").c_str(), 0777);
