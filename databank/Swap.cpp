@@ -68,8 +68,13 @@ constexpr double kSecondsBeforeTimeout = 7;
 // databank again; otherwise it is kept aside. What stands at the swap path
 // is looked at without following links, and anything but a swap file of
 // this system there is an error (platform::LookAtSwap): in a shared
-// temporary folder another user may have put it there.
-void WaitWhileTaken(const std::string& databank, const std::string& swap) {
+// temporary folder another user may have put it there. Returns whether the
+// path came free: a swap file that this user may not remove nor set aside
+// (another user's name in a shared folder) is left where it is once it has
+// outlived the wait, and at once when it has stood longer than the wait
+// already, since waiting cannot free it; the caller goes on without a swap
+// name then.
+bool WaitWhileTaken(const std::string& databank, const std::string& swap) {
   bool conflict_seen = false;
   double conflict_start = 0;
   double last_message = 0;
@@ -78,21 +83,30 @@ void WaitWhileTaken(const std::string& databank, const std::string& swap) {
   // the family waits so, and a rewrite it waits for takes milliseconds.
   for (platform::SwapFound found; (found = platform::LookAtSwap(swap, path)) != platform::SwapFound::kNothing;) {
     double now = platform::Timer();
+    bool removable = platform::MayRemoveName(swap);
     if (!conflict_seen) {
       conflict_start = now;
       conflict_seen = true;
+      if (!removable && platform::StoodLongerThan(swap, kSecondsBeforeTimeout))
+        conflict_start = now - kSecondsBeforeTimeout - 1;
     }
     if (std::fabs(now - last_message) > kSecondsBetweenMessages) {
       LogIo("!!! Swap conflict [" + swap + "] Waiting...");
       last_message = platform::RoundHalfEven(now);
     }
     if (std::fabs(conflict_start - now) > kSecondsBeforeTimeout) {
+      bool missing = !path.empty() && !platform::FileExists(path);
+      if (!removable && !missing) {
+        Logs::WriteIoLog("!!! Swap conflict [" + swap +
+                         "] TIMEOUT. Another user's name in a shared folder, which only its owner may remove: "
+                         "writing without a swap name.");
+        return false;
+      }
       if (found == platform::SwapFound::kTheFileItself) {
         platform::DeleteFile(swap);
         Logs::WriteIoLog("!!! Swap conflict [" + swap + "] TIMEOUT. File removed.");
         continue;
       }
-      bool missing = !path.empty() && !platform::FileExists(path);
       std::string kept = missing ? path : KeepStaleSwap(swap, path);
       if (missing) platform::MoveFile(swap, path);
       Logs::WriteIoLog("!!! Swap conflict [" + swap + "] TIMEOUT. File removed.");
@@ -100,6 +114,7 @@ void WaitWhileTaken(const std::string& databank, const std::string& swap) {
                        kept + "]");
     }
   }
+  return true;
 }
 
 void LogAllocated(const std::string& databank, const std::string& swap) {
@@ -127,7 +142,7 @@ std::string ClaimSwap(const std::string& databank, const std::string& path) {
       LogAllocated(databank, swap);
       return swap;
     }
-    WaitWhileTaken(databank, swap);
+    if (!WaitWhileTaken(databank, swap)) return "";
     if (!platform::ClaimSwap(path, swap)) {
       // Taken again since the wait: a program that ignores the writers' lock
       // won it. The wait looks again, and says what stands there; a name

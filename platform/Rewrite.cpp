@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <optional>
 
 #include "platform/Error.h"
@@ -112,6 +113,13 @@ class Replacement {
   std::optional<TextFile> file_;
 };
 
+// The swap names that this program's rewrites could not remove, by host
+// path, with the file each named then.
+std::map<std::string, std::pair<dev_t, ino_t>>& LeftBehind() {
+  static std::map<std::string, std::pair<dev_t, ino_t>> left;
+  return left;
+}
+
 // Runs `write`, then deletes the claimed swap name `swap` (if any): also when
 // `write` fails, since the old content is still in place then. A swap name
 // that cannot be deleted once the write is done does not undo its success:
@@ -126,8 +134,12 @@ RewriteSerials ReleasingSwap(const std::string& swap, Write write) {
     CurrentHost().Remove(ToHost(swap));
     throw;
   }
-  if (int removed = CurrentHost().Remove(ToHost(swap)); removed < 0 && removed != -ENOENT)
+  std::string swap_host = ToHost(swap);
+  struct stat left;
+  if (int removed = CurrentHost().Remove(swap_host); removed < 0 && removed != -ENOENT) {
     result.leftover = ReasonOf(-removed);
+    if (CurrentHost().StatLink(swap_host, &left) == 0) LeftBehind()[swap_host] = {left.st_dev, left.st_ino};
+  }
   return result;
 }
 
@@ -261,12 +273,38 @@ SwapFound LookAtSwap(const std::string& swap, const std::string& path) {
   uid_t owner = found.st_uid;
   if (owner == 0 || owner == ::geteuid() || (exists && owner == file.st_uid) || (folder_known && owner == folder.st_uid))
     return SwapFound::kSwapFile;
+  // Made by a member of a group that may write the file (a claim of another
+  // member's, which a rewrite gave a new owner since): one who could write
+  // the file anyway.
+  if (exists && found.st_gid == file.st_gid && (file.st_mode & S_IWGRP) != 0) return SwapFound::kSwapFile;
   return refuse("a file of another user");
 }
 
 bool NameIsFree(const std::string& path) {
   struct stat found;
   return CurrentHost().StatLink(ToHost(path), &found) == -ENOENT;
+}
+
+bool MayRemoveName(const std::string& path) {
+  uid_t user = ::geteuid();
+  if (user == 0) return true;
+  Host& host = CurrentHost();
+  std::string host_path = ToHost(path);
+  struct stat name;
+  struct stat folder;
+  if (host.StatLink(host_path, &name) < 0) return true;
+  if (host.Stat(host_path.substr(0, std::max<size_t>(host_path.find_last_of('/'), 1)), &folder) < 0) return true;
+  return (folder.st_mode & S_ISVTX) == 0 || name.st_uid == user || folder.st_uid == user;
+}
+
+bool StoodLongerThan(const std::string& path, double seconds) {
+  struct stat name;
+  std::string host_path = ToHost(path);
+  if (CurrentHost().StatLink(host_path, &name) < 0) return false;
+  auto left = LeftBehind().find(host_path);
+  if (left != LeftBehind().end() && left->second == std::pair{name.st_dev, name.st_ino}) return true;
+  int64_t changed = static_cast<int64_t>(name.st_ctim.tv_sec) * 1'000'000'000 + name.st_ctim.tv_nsec;
+  return static_cast<double>(CurrentHost().WallClockNs() - changed) / 1e9 > seconds;
 }
 
 int AppendText(const std::string& path, const std::string& text) {

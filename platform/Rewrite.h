@@ -44,13 +44,25 @@ enum class SwapFound {
 // Looks at the swap path `swap` of the file at `path` (Windows paths).
 // Anything else at a swap path (a symbolic link, a folder, a FIFO, a file
 // whose owner is neither this user, the file's owner, the owner of its
-// folder nor root) is no swap file of this system, is never followed, moved
-// nor written, and raises an error that names it.
+// folder nor root, and that is not of the group of a file its group may
+// write) is no swap file of this system, is never followed, moved nor
+// written, and raises an error that names it.
 SwapFound LookAtSwap(const std::string& swap, const std::string& path);
 
 // Whether nothing at all stands at the Windows path `path`: a link to
 // nowhere, a folder or a FIFO take the name as a file does.
 bool NameIsFree(const std::string& path);
+
+// Whether this user may remove or rename the name at the Windows path
+// `path`: not in a shared folder (sticky, as /tmp) where neither the name nor
+// the folder is this user's (root may).
+bool MayRemoveName(const std::string& path);
+
+// Whether the name at the Windows path `path` has stood unchanged for more
+// than `seconds`, by its change time, or is a swap name that a rewrite of
+// this program left behind (RewriteSerials::leftover): no rewrite is under
+// way behind it either way.
+bool StoodLongerThan(const std::string& path, double seconds);
 
 // Replaces the file at `path` by the lines of its present content that `keep`
 // accepts (each followed by CR LF), then `tail`; the claimed `swap` is

@@ -25,7 +25,10 @@ class WriteLock {
 // Waits for the databank's swap path as AllocateSwap does and claims it for
 // the existing file at `path` in one step; a claim that finds the path taken
 // goes back to the wait. A second name of the databank found there is taken
-// over at once. Returns the swap path. Called under the writers' lock.
+// over at once. Returns the swap path, or "" where another user's name in a
+// shared folder stays at it: the rewrite goes on without a swap name then,
+// as the writers' lock keeps the system's other writers out. Called under
+// the writers' lock.
 std::string ClaimSwap(const std::string& databank, const std::string& path);
 
 // Where the databank's file is missing and a swap file under its name holds
