@@ -70,16 +70,13 @@ std::string LimitOf(long type, dev_t device) {
 
 }  // namespace
 
-std::string LockLimit(const std::string& folder) {
+std::string LockLimit(const std::string& folder, dev_t device) {
   static std::map<dev_t, std::string> limits;
-  Host& host = CurrentHost();
-  struct stat facts;
-  if (host.Stat(folder, &facts) < 0) return "";
-  auto found = limits.find(facts.st_dev);
+  auto found = limits.find(device);
   if (found == limits.end()) {
     long type = 0;
-    if (host.FileSystemType(folder, &type) < 0) return "";
-    found = limits.emplace(facts.st_dev, LimitOf(type, facts.st_dev)).first;
+    if (CurrentHost().FileSystemType(folder, &type) < 0) return "";
+    found = limits.emplace(device, LimitOf(type, device)).first;
   }
   return found->second.empty() ? "" : "the folder " + ToWindows(folder) + " " + found->second;
 }

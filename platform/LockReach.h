@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace platform {
@@ -14,6 +16,7 @@ namespace platform {
 // without byte-range locks keep them within this machine. Local file
 // systems, NFS with its lock service and SMB carry them. Remembered per
 // file system.
-std::string LockLimit(const std::string& folder);
+// `device` is the folder's device (st_dev), which the caller knows already.
+std::string LockLimit(const std::string& folder, dev_t device);
 
 }  // namespace platform

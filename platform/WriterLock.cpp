@@ -53,11 +53,11 @@ void MatchFile(int fd, const struct stat& lock, const struct stat* file) {
   if ((lock.st_mode & 07777) != wanted) host.ChangeMode(fd, wanted);
 }
 
-// Opens the lock file at `lock_path`, made where it is missing. Returns no
-// descriptor where no lock file can be made (the reason in `unmade`); raises
-// for one that stands there but cannot serve.
+// Opens the lock file at `lock_path`, made where it is missing, and tells its
+// device. Returns no descriptor where no lock file can be made (the reason in
+// `unmade`); raises for one that stands there but cannot serve.
 std::optional<int> OpenLockFile(const std::string& path, const std::string& lock_path, const struct stat* file,
-                                std::string* unmade) {
+                                std::string* unmade, dev_t* device) {
   Host& host = CurrentHost();
   for (int attempt = 0; attempt < 3; ++attempt) {
     // Never through a link, and without blocking on a FIFO planted there.
@@ -70,6 +70,7 @@ std::optional<int> OpenLockFile(const std::string& path, const std::string& lock
         RefuseLockFile(lock_path, result < 0 ? ReasonOf(-result) : "the lock file is not a regular file");
       }
       MatchFile(fd, lock, file);
+      *device = lock.st_dev;
       return fd;
     }
     if (fd == -ELOOP) RefuseLockFile(lock_path, "the lock file is a symbolic link, which is never followed");
@@ -93,9 +94,10 @@ std::optional<int> OpenLockFile(const std::string& path, const std::string& lock
     // The user's umask must not make the lock file less open than the file;
     // that of a file yet to be made is the umask's, as the file's will be.
     struct stat lock;
-    if (file != nullptr && host.StatOpen(fd, &lock) == 0) {
-      if (lock.st_gid != file->st_gid) host.ChangeOwner(fd, static_cast<uid_t>(-1), file->st_gid);
-      host.ChangeMode(fd, mode);
+    if (host.StatOpen(fd, &lock) == 0) {
+      *device = lock.st_dev;
+      if (file != nullptr && lock.st_gid != file->st_gid) host.ChangeOwner(fd, static_cast<uid_t>(-1), file->st_gid);
+      if (file != nullptr) host.ChangeMode(fd, mode);
     }
     return fd;
   }
@@ -124,7 +126,8 @@ WriterLock::WriterLock(const std::string& path, const std::string& what,
   }
   struct stat file;
   bool exists = host.Stat(host_path, &file) == 0 && S_ISREG(file.st_mode);
-  std::optional<int> fd = OpenLockFile(path, lock_path, exists ? &file : nullptr, &warning_);
+  dev_t device = 0;
+  std::optional<int> fd = OpenLockFile(path, lock_path, exists ? &file : nullptr, &warning_, &device);
   if (!fd) {
     if (!warning_.empty()) Warn(warning_);
     return;
@@ -149,7 +152,7 @@ WriterLock::WriterLock(const std::string& path, const std::string& what,
   }
   HeldLocks()[lock_path] = {*fd, 1};
   lock_path_ = lock_path;
-  warning_ = LockLimit(FolderOf(host_path));
+  warning_ = LockLimit(FolderOf(host_path), device);
   if (!warning_.empty()) Warn(warning_);
 }
 
