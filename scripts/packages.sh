@@ -9,6 +9,7 @@ NUVIK_PACKAGES=(
   qt6-base-dev                        # Qt 6 Widgets and Qt Test, the explorer vesk
   help2man                            # the manual pages, made from the programs' --help
   user-mode-linux                     # Linux 6.1 as a process: scripts/stale-reads-uml.sh
+  bindfs                              # a FUSE mount, for the test of the lock's reach
 )
 
 # Only for scripts/fuzz.sh: clang with libFuzzer and the sanitizer runtimes.
