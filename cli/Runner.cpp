@@ -258,7 +258,8 @@ Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err, const s
       worst = Outcome::kRejected;
       continue;
     }
-    if (words.empty() || words.front().front() == '#') continue;
+    // A first word may be empty (""): that is a command name to refuse, not a comment.
+    if (words.empty() || words.front().starts_with('#')) continue;
     Outcome outcome = RunCommand(words, out, err, prefix);
     if (outcome == Outcome::kAbsent) outcome = Outcome::kDone;  // the shell's status counts failures only
     if (static_cast<int>(outcome) > static_cast<int>(worst)) worst = outcome;

@@ -2,6 +2,7 @@
 
 #include "databank/private/State.h"
 #include "platform/Environment.h"
+#include "platform/ScopedFlag.h"
 
 namespace Data {
 
@@ -29,14 +30,13 @@ std::string MachinePath(const std::string& key, const std::string& name) {
 
 void InitDatabankAccess() {
   StoreState& state = State();
-  state.Initialising = true;
+  platform::ScopedFlag initialising(state.Initialising);
   state.tempdir = ChooseTemporaryDirectory();
   state.runpath = platform::ProgramDirectory();
   // "Innitialized" is spelled as every program of the family writes it: log
   // readers and scripts look for this text.
   LogIo("Innitialized databank access with tempdir [" + state.tempdir + "], runpath [" + state.runpath + "]");
   LogIo("   ");
-  state.Initialising = false;
 }
 
 }  // namespace Data

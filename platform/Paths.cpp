@@ -149,7 +149,9 @@ HostLook LookUp(const std::string& windows_path) {
     }
     parts.push_back(std::move(part));
   }
-  bool under_root = drive != 'Z' && std::getenv((std::string("NUVIK_DRIVE_") + drive).c_str()) == nullptr;
+  // An empty NUVIK_DRIVE_X counts as unset here as in DriveFolder: the drive
+  // is then <root>/X, which is made when first needed.
+  bool under_root = drive != 'Z' && Variable((std::string("NUVIK_DRIVE_") + drive).c_str()).empty();
   if (under_root) EnsureFolder(folder);
   look.path = folder;
   look.exists = CurrentHost().Stat(folder, &look.info) == 0;

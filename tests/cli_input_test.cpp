@@ -101,6 +101,16 @@ TEST(ShellLine, QuotesJoinAndAQuoteLeftOpenIsMarked) {
   }
 }
 
+// A line whose first word is empty names no command: it is refused, and the
+// shell goes on with the next line.
+TEST_F(Nuvik, ShellRefusesAnEmptyCommandName) {
+  ProgramResult result = Run({"shell"}, "\"\" C:\\db\n''\nresolve C:\\x\n");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "C:\\x\n");
+  EXPECT_NE(result.err.find("line 1"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("line 2"), std::string::npos) << result.err;
+}
+
 TEST_F(Nuvik, ShellRejectsALineThatLeavesAQuoteOpen) {
   ProgramResult result = Run({"shell"},
                              "set C:\\db k \"v\n"

@@ -126,6 +126,15 @@ TEST_F(Paths, DrivesMapBelowTheRootAndAreCreatedWhenNeeded) {
   EXPECT_TRUE(std::filesystem::is_directory(root_ + "/E"));
 }
 
+// An empty NUVIK_DRIVE_X is no drive folder: the drive is <root>/X, made
+// when needed, as when the variable is unset.
+TEST_F(Paths, AnEmptyDriveVariableCountsAsUnset) {
+  ::setenv("NUVIK_DRIVE_D", "", 1);
+  EXPECT_EQ(platform::ToHost("D:\\x"), root_ + "/D/x");
+  EXPECT_TRUE(std::filesystem::is_directory(root_ + "/D"));
+  ::unsetenv("NUVIK_DRIVE_D");
+}
+
 TEST_F(Paths, ConfiguredDriveFolderIsUsedAndNeverCreated) {
   std::string folder = root_ + "/elsewhere/d";
   ::setenv("NUVIK_DRIVE_D", folder.c_str(), 1);

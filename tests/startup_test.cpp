@@ -2,7 +2,11 @@
 
 #include <cstdlib>
 
+#include "interface/File.h"
+#include "interface/private/FileState.h"
 #include "logs/Logs.h"
+#include "platform/Error.h"
+#include "platform/FaultHost.h"
 #include "tests/StoreWorld.h"
 
 using Messages = std::vector<std::string>;
@@ -26,6 +30,27 @@ TEST_F(StartupTest, SettingPresentIsTakenAndNothingIsWritten) {
   EXPECT_EQ(LogMessages(),
             (Messages{"Database C:\\FileLoc serial 1 Query [Temporary path] ==>> [D:\\Work]",
                       "Innitialized databank access with tempdir [D:\\Work], runpath [C:\\Prog]", "   "}));
+}
+
+// A start-up that fails (C:\FileLoc cannot be read) leaves neither module's
+// guard on: the next call starts the module again, and its swap paths lie in
+// the temporary directory, not at the root of the drive.
+TEST_F(StartupTest, AFailedStartUpIsTriedAgainByTheNextCall) {
+  WriteFile("C:\\FileLoc", "Temporary path = C:\\Work\r\n");
+  platform::FaultHost host;
+  platform::ScopedHost installed(host);
+  host.FailNth(platform::FaultHost::kOpen, 1, EIO, "FileLoc");
+  EXPECT_THROW(Data::ResolveDatabank("C:\\Data\\bank"), platform::Error);
+  EXPECT_FALSE(Data::State().Initialising);
+  Data::ResolveDatabank("C:\\Data\\bank");
+  EXPECT_EQ(Data::State().tempdir, "C:\\Work");
+  host.Heal();
+  Data::ClearCaches();
+  host.FailNth(platform::FaultHost::kOpen, 1, EIO, "FileLoc");
+  EXPECT_THROW(File::ResolveFilePath("orders.pof"), platform::Error);
+  EXPECT_FALSE(File::State().Initialising);
+  File::ResolveFilePath("orders.pof");
+  EXPECT_EQ(File::State().tempdir, "C:\\Work");
 }
 
 TEST_F(StartupTest, EnvironmentFallbacksAreWrittenBack) {
@@ -78,9 +103,9 @@ TEST_F(StartupTest, FirstUseInsideAQueryResolvesAgainstTheProgramDirectory) {
   EXPECT_EQ(LogMessages().back(), "Database STATUS serial 1 Query [App] ==>> [1]");
 }
 
-TEST_F(StartupTest, UnreadableFileLocStopsTheStartUpWithTheGuardOn) {
+TEST_F(StartupTest, UnreadableFileLocStopsTheStartUpAndLeavesTheGuardOff) {
   MakeFolder("C:\\FileLoc");  // a folder: not a databank, and no file can be made there
   ::setenv("TEMP", "C:\\Temp", 1);
   EXPECT_THROW(Data::InitDatabankAccess(), platform::Error);
-  EXPECT_TRUE(Data::State().Initialising);
+  EXPECT_FALSE(Data::State().Initialising);
 }
