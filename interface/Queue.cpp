@@ -93,6 +93,10 @@ void WriteEntry(std::string& path, const std::string& text) {
   QueueLock lock(path);
   int serial = platform::AppendText(path, header + "\r\n" + text + "\r\n");
   if (Logs::LogSwitches().CfpLogEnabled) {
+    // The log line reads the clock again for its date and time but shows the
+    // header's fraction: that pairing is the family's log format, which log
+    // readers match against the queue's header; only the header itself must
+    // be one reading.
     platform::Moment again = platform::CurrentClock().Now();
     Log("Wrote down (" + path + ", " + std::to_string(serial) + "):\r\n --- Entry by CFP Default on " +
         platform::DateTimeText(again, fraction) + "| " + text);
