@@ -127,34 +127,52 @@ bool AnsweredFromWriteCache(const std::string& path, const std::string& key, con
   return true;
 }
 
-// Appends the entry of an absent key, leaves an equal value alone, or writes
-// one that fits in place (padded to the room of its line); a value that does
-// not fit is left to the standard method.
-void WriteOneEntry(const std::string& path, const std::string& key, std::string& value, Outcome& outcome) {
-  std::optional<KeyLine> stored = platform::FileExists(path) ? FindStoredLine(path, key) : std::nullopt;
+// The ways in which Set writes a value that is not empty.
+enum class Way { kAppend, kAlreadyRecorded, kInPlace, kStandardMethod };
+
+// How Set writes `value` for the key whose stored line is `stored` (none: the
+// key is absent or the databank missing), adding each step's words to
+// `methods`: an absent key is appended, an equal value (letter case aside)
+// left alone, a value that fits the room of its line written in place,
+// padded to that room; the rest is left to the standard method. Set on the
+// file and a Batch on its text both choose so.
+Way ChooseWay(const std::optional<KeyLine>& stored, std::string& value, std::string& methods) {
   if (!stored) {
-    outcome.methods += "Appending. ";
-    platform::AppendText(path, key + "=" + value + "\r\n");
-    return;
+    methods += "Appending. ";
+    return Way::kAppend;
   }
   if (platform::EqualsIgnoringCase(ValueOfLine(Trim(stored->text)), Trim(value))) {
-    outcome.methods = " Value already recorded. Aborting write.";
-    return;
+    methods = " Value already recorded. Aborting write.";
+    return Way::kAlreadyRecorded;
   }
   // "existant": the family's own spelling of this log text, kept to the letter.
-  outcome.methods += "Overwriting existant. ";
+  methods += "Overwriting existant. ";
   size_t equals = stored->text.find('=');
   size_t room = stored->text.size() - (equals + 1);
-  if (value.size() > room) {
-    outcome.standard_method = true;
-    return;
-  }
-  outcome.methods += "Inscribing. ";
+  if (value.size() > room) return Way::kStandardMethod;
+  methods += "Inscribing. ";
   if (value.size() < room) {
     value.append(room - value.size(), ' ');
-    outcome.methods += "String enlarged (to " + std::to_string(room) + " bytes). ";
+    methods += "String enlarged (to " + std::to_string(room) + " bytes). ";
   }
-  outcome.inscribed = Inscribe(path, stored->offset + static_cast<int64_t>(equals) + 1, value);
+  return Way::kInPlace;
+}
+
+// Where the value area of a stored line begins: the byte after its first "=".
+int64_t ValueAreaOf(const KeyLine& stored) {
+  return stored.offset + static_cast<int64_t>(stored.text.find('=')) + 1;
+}
+
+// Set's ways on the file, but for the standard method, which is left to
+// RewriteWithEntry.
+void WriteOneEntry(const std::string& path, const std::string& key, std::string& value, Outcome& outcome) {
+  std::optional<KeyLine> stored = platform::FileExists(path) ? FindStoredLine(path, key) : std::nullopt;
+  switch (ChooseWay(stored, value, outcome.methods)) {
+    case Way::kAppend: platform::AppendText(path, key + "=" + value + "\r\n"); break;
+    case Way::kAlreadyRecorded: break;
+    case Way::kInPlace: outcome.inscribed = Inscribe(path, ValueAreaOf(*stored), value); break;
+    case Way::kStandardMethod: outcome.standard_method = true; break;
+  }
 }
 
 // The standard method: the databank rewritten without every line of the key
@@ -275,33 +293,21 @@ void Batch::Apply(Step& step) {
     return;
   }
   std::optional<KeyLine> stored = present_ ? FindKeyLineInText(text_, step.key) : std::nullopt;
-  if (!stored) {
-    step.methods += "Appending. ";
-    Append(step.key + "=" + step.value + "\r\n");
-    return;
+  switch (ChooseWay(stored, step.value, step.methods)) {
+    case Way::kAppend: Append(step.key + "=" + step.value + "\r\n"); break;
+    case Way::kAlreadyRecorded: break;
+    case Way::kStandardMethod: StandardMethod(step); break;
+    case Way::kInPlace: {
+      // The padded value is exactly as long as the room of its line.
+      auto at = static_cast<size_t>(ValueAreaOf(*stored));
+      long differing = 0;
+      for (size_t i = 0; i < step.value.size(); ++i) differing += text_[at + i] != step.value[i] ? 1 : 0;
+      text_.replace(at, step.value.size(), step.value);
+      step.inscribed = differing;
+      if (differing > 0) changed_ = true;
+      break;
+    }
   }
-  if (platform::EqualsIgnoringCase(ValueOfLine(Trim(stored->text)), Trim(step.value))) {
-    step.methods = " Value already recorded. Aborting write.";
-    return;
-  }
-  step.methods += "Overwriting existant. ";
-  size_t equals = stored->text.find('=');
-  size_t room = stored->text.size() - (equals + 1);
-  if (step.value.size() > room) {
-    StandardMethod(step);
-    return;
-  }
-  step.methods += "Inscribing. ";
-  if (step.value.size() < room) {
-    step.value.append(room - step.value.size(), ' ');
-    step.methods += "String enlarged (to " + std::to_string(room) + " bytes). ";
-  }
-  size_t at = static_cast<size_t>(stored->offset) + equals + 1;
-  long differing = 0;
-  for (size_t i = 0; i < room; ++i) differing += text_[at + i] != step.value[i] ? 1 : 0;
-  text_.replace(at, room, step.value);
-  step.inscribed = differing;
-  if (differing > 0) changed_ = true;
 }
 
 void Batch::StandardMethod(Step& step) {

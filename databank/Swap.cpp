@@ -83,11 +83,10 @@ bool WaitWhileTaken(const std::string& databank, const std::string& swap) {
   // the family waits so, and a rewrite it waits for takes milliseconds.
   for (platform::SwapFound found; (found = platform::LookAtSwap(swap, path)) != platform::SwapFound::kNothing;) {
     double now = platform::Timer();
-    bool removable = platform::MayRemoveName(swap);
     if (!conflict_seen) {
       conflict_start = now;
       conflict_seen = true;
-      if (!removable && platform::StoodLongerThan(swap, kSecondsBeforeTimeout))
+      if (!platform::MayRemoveName(swap) && platform::StoodLongerThan(swap, kSecondsBeforeTimeout))
         conflict_start = now - kSecondsBeforeTimeout - 1;
     }
     if (std::fabs(now - last_message) > kSecondsBetweenMessages) {
@@ -96,7 +95,7 @@ bool WaitWhileTaken(const std::string& databank, const std::string& swap) {
     }
     if (std::fabs(conflict_start - now) > kSecondsBeforeTimeout) {
       bool missing = !path.empty() && !platform::FileExists(path);
-      if (!removable && !missing) {
+      if (!missing && !platform::MayRemoveName(swap)) {
         Logs::WriteIoLog("!!! Swap conflict [" + swap +
                          "] TIMEOUT. Another user's name in a shared folder, which only its owner may remove: "
                          "writing without a swap name.");
@@ -138,11 +137,12 @@ std::string ClaimSwap(const std::string& databank, const std::string& path) {
     // writer was killed: no rewrite is under way, since the caller holds the
     // writers' lock, and the name is just what this claim would make. It is
     // taken over as it stands, so that it never blocks a writer.
-    if (platform::LookAtSwap(swap, path) == platform::SwapFound::kTheFileItself) {
+    platform::SwapFound found = platform::LookAtSwap(swap, path);
+    if (found == platform::SwapFound::kTheFileItself) {
       LogAllocated(databank, swap);
       return swap;
     }
-    if (!WaitWhileTaken(databank, swap)) return "";
+    if (found != platform::SwapFound::kNothing && !WaitWhileTaken(databank, swap)) return "";
     if (!platform::ClaimSwap(path, swap)) {
       // Taken again since the wait: a program that ignores the writers' lock
       // won it. The wait looks again, and says what stands there; a name

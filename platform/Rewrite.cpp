@@ -152,7 +152,7 @@ RewriteSerials Rewrite(const std::string& path, const std::function<bool(const s
   CheckHostResult(CurrentHost().Stat(real, &old_facts), "stat", path);
   Replacement replacement(path, real, &old_facts);
   if (order == OpenOrder::kNewFileFirst) old_content.emplace(path, real, O_RDONLY, 0);
-  RewriteSerials serials{replacement.serial(), old_content->serial()};
+  RewriteSerials serials{replacement.serial(), old_content->serial(), ""};
   std::string line;
   auto copy_kept_lines = [&] {
     while (old_content->ReadLine(line)) {
@@ -173,19 +173,24 @@ RewriteSerials Rewrite(const std::string& path, const std::function<bool(const s
   return serials;
 }
 
-// Whether a hard link of the file at host path `real` may stand at the host
-// path `swap`: not in a shared folder (sticky, as /tmp) when the file is
-// another user's, since only that user could remove the link again and it
-// would block every later rewrite.
-bool SwapFolderKeepsLinks(const std::string& real, const std::string& swap) {
+// Whether this user may remove a name owned by `owner` in the folder of the
+// host path `host_path`: anywhere but in a shared folder (sticky, as /tmp)
+// where neither the name nor the folder is this user's; root may always.
+bool UserMayRemove(uid_t owner, const std::string& host_path) {
   uid_t user = ::geteuid();
-  if (user == 0) return true;
-  Host& host = CurrentHost();
+  if (user == 0 || owner == user) return true;
   struct stat folder;
+  if (CurrentHost().Stat(host_path.substr(0, std::max<size_t>(host_path.find_last_of('/'), 1)), &folder) < 0)
+    return true;
+  return (folder.st_mode & S_ISVTX) == 0 || folder.st_uid == user;
+}
+
+// Whether a hard link of the file at host path `real` may stand at the host
+// path `swap`: the link is the file's owner's, and where this user could not
+// remove it again it would block every later rewrite.
+bool SwapFolderKeepsLinks(const std::string& real, const std::string& swap) {
   struct stat file;
-  std::string swap_folder = swap.substr(0, std::max<size_t>(swap.find_last_of('/'), 1));
-  if (host.Stat(swap_folder, &folder) < 0 || (folder.st_mode & S_ISVTX) == 0) return true;
-  return host.Stat(real, &file) == 0 && (file.st_uid == user || folder.st_uid == user);
+  return CurrentHost().Stat(real, &file) < 0 || UserMayRemove(file.st_uid, swap);
 }
 
 }  // namespace
@@ -286,15 +291,9 @@ bool NameIsFree(const std::string& path) {
 }
 
 bool MayRemoveName(const std::string& path) {
-  uid_t user = ::geteuid();
-  if (user == 0) return true;
-  Host& host = CurrentHost();
   std::string host_path = ToHost(path);
   struct stat name;
-  struct stat folder;
-  if (host.StatLink(host_path, &name) < 0) return true;
-  if (host.Stat(host_path.substr(0, std::max<size_t>(host_path.find_last_of('/'), 1)), &folder) < 0) return true;
-  return (folder.st_mode & S_ISVTX) == 0 || name.st_uid == user || folder.st_uid == user;
+  return CurrentHost().StatLink(host_path, &name) < 0 || UserMayRemove(name.st_uid, host_path);
 }
 
 bool StoodLongerThan(const std::string& path, double seconds) {

@@ -1,6 +1,7 @@
 #include "tests/RunProgram.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +21,7 @@ std::string Slurp(const std::string& path) {
 }  // namespace
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& input) {
+                         const std::string& input, std::optional<RunAs> as) {
   char folder_pattern[] = "/tmp/nuvik-run-XXXXXX";
   std::string folder = ::mkdtemp(folder_pattern);
   std::string in_path = folder + "/in", out_path = folder + "/out", err_path = folder + "/err";
@@ -38,6 +39,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (as && (::setgroups(1, &as->group) != 0 || ::setgid(as->group) != 0 || ::setuid(as->user) != 0))
+      ::_exit(126);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
