@@ -54,6 +54,21 @@ void Set(const std::string& databank, const std::string& key, std::string& value
 void Set(const std::string& databank, const std::string& key, const std::string& value);
 void RemoveEntry(const std::string& databank, const std::string& key);
 
+// Compare-and-set. Under the databank's writers' lock, reads the value that
+// `key` holds in the file now (the first line of the key counts, as for
+// Query; trimmed; "" when the key is absent or its value empty), never from a
+// cache, and only when it equals `expected` (trimmed, letter case counting)
+// writes `value` as Set does (RemoveEntryIf: removes the key as RemoveEntry
+// does), with their ways and log lines. Returns whether the condition held
+// and the write was made (a value equal to the stored one, letter case aside,
+// is left as Set leaves it). `found`, when given, receives the value read. Raises
+// platform::Error as Set does; a databank name that resolves to no file path
+// returns false and writes nothing.
+bool SetIf(const std::string& databank, const std::string& key, const std::string& expected,
+           const std::string& value, std::string* found = nullptr);
+bool RemoveEntryIf(const std::string& databank, const std::string& key, const std::string& expected,
+                   std::string* found = nullptr);
+
 // Replaces the whole databank (creating it when missing) with the text that
 // `content` gives, which runs under the writers' lock, so it may read the
 // databank and decide; nothing is written when it gives none. Readers and a

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "databank/private/Batch.h"
@@ -214,17 +215,22 @@ void Close(const std::string& databank, const std::string& path, const std::stri
   LogClose(databank, key, value, outcome);
 }
 
-}  // namespace
+// The line that RemoveEntry logs before its Set.
+void LogRemoveEntry(const std::string& databank, const std::string& key) {
+  LogIo("Database " + databank + " serial " + " RemoveEntry [" + key + "]");
+}
 
-void Set(const std::string& databank, const std::string& key, std::string& value) {
-  if (Trim(databank).empty() || Trim(key).empty()) return;
-  RequireStorable("Set", databank, key, value);
+// The file that Set writes for `databank`, or "" where it writes nothing
+// (a name that resolves to no path, or to a folder).
+std::string WrittenPath(const std::string& databank) {
   std::string path = ResolveDatabank(databank);
-  if (path.empty() || platform::EndsWith(path, "\\")) return;
+  return platform::EndsWith(path, "\\") ? "" : path;
+}
+
+// Set, once the caller holds the writers' lock of the databank at `path`.
+void SetLocked(const std::string& databank, const std::string& path, const std::string& key, std::string& value) {
   Outcome outcome;
   bool removing = Trim(value).empty();
-  // From here to the end no other writer of the system changes the databank.
-  WriteLock lock(path);
   if (!removing && AnsweredFromWriteCache(path, key, value)) return;
   RecoverMissingDatabank(databank, path);
   if (removing) {
@@ -237,13 +243,71 @@ void Set(const std::string& databank, const std::string& key, std::string& value
   Close(databank, path, key, value, outcome);
 }
 
+// The value that the key holds in the file now (its first line's, trimmed),
+// "" when it is absent; read past every cache.
+std::string StoredValue(const std::string& path, const std::string& key) {
+  if (!platform::FileExists(path)) return "";
+  std::optional<KeyLine> stored = FindStoredLine(path, key);
+  return stored ? Trim(ValueOfLine(Trim(stored->text))) : "";
+}
+
+}  // namespace
+
+void Set(const std::string& databank, const std::string& key, std::string& value) {
+  if (Trim(databank).empty() || Trim(key).empty()) return;
+  RequireStorable("Set", databank, key, value);
+  std::string path = WrittenPath(databank);
+  if (path.empty()) return;
+  // From here to the end no other writer of the system changes the databank.
+  WriteLock lock(path);
+  SetLocked(databank, path, key, value);
+}
+
+namespace {
+
+// The compare-and-set of SetIf and RemoveEntryIf: under the writers' lock,
+// `write` runs only when the key's stored value equals `expected`.
+bool IfStored(const std::string& databank, const std::string& key, const std::string& expected,
+              const std::string& value, std::string* found, const std::function<void(const std::string&)>& write) {
+  if (Trim(databank).empty() || Trim(key).empty()) return false;
+  RequireStorable("Set", databank, key, value);
+  std::string path = WrittenPath(databank);
+  if (path.empty()) return false;
+  WriteLock lock(path);
+  RecoverMissingDatabank(databank, path);
+  std::string current = StoredValue(path, key);
+  if (found != nullptr) *found = current;
+  if (current != Trim(expected)) return false;
+  write(path);
+  return true;
+}
+
+}  // namespace
+
+bool SetIf(const std::string& databank, const std::string& key, const std::string& expected,
+           const std::string& value, std::string* found) {
+  return IfStored(databank, key, expected, value, found, [&](const std::string& path) {
+    std::string written = value;
+    SetLocked(databank, path, key, written);
+  });
+}
+
+bool RemoveEntryIf(const std::string& databank, const std::string& key, const std::string& expected,
+                   std::string* found) {
+  return IfStored(databank, key, expected, "", found, [&](const std::string& path) {
+    LogRemoveEntry(databank, key);
+    std::string none;
+    SetLocked(databank, path, key, none);
+  });
+}
+
 void Set(const std::string& databank, const std::string& key, const std::string& value) {
   std::string written = value;
   Set(databank, key, written);
 }
 
 void RemoveEntry(const std::string& databank, const std::string& key) {
-  LogIo("Database " + databank + " serial " + " RemoveEntry [" + key + "]");
+  LogRemoveEntry(databank, key);
   Set(databank, key, std::string());
 }
 
@@ -340,7 +404,7 @@ int Batch::Commit() {
   // shows the serials of the one replacement: its new file and the read of
   // the old content.
   for (const Step& step : steps_) {
-    if (step.removal) LogIo("Database " + databank_ + " serial " + " RemoveEntry [" + step.key + "]");
+    if (step.removal) LogRemoveEntry(databank_, step.key);
     if (step.methods.empty()) continue;  // Set returned before writing anything
     Outcome outcome;
     outcome.methods = step.methods;
