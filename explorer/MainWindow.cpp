@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <cstdlib>
 
 #include "explorer/BrowserWindow.h"
@@ -34,7 +35,7 @@ constexpr qint64 kEventIntervalMs = 15;
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), area_(new QMdiArea(this)), event_interval_ms_(kEventIntervalMs) {
   setObjectName("MainBox");
-  setWindowTitle("NUVIK Vesk");
+  setWindowTitle(MainBox::kMainCaption);
   resize(628, 458);
   setCentralWidget(area_);
   fatal_ = [this](const std::string& message) {
@@ -79,7 +80,12 @@ MainWindow::MainWindow(QWidget* parent)
   window_menu_ = bar->addMenu("Window");
   window_menu_->setObjectName("mWindow");
   window_commands_ = {
-      AddAction(window_menu_, "mCascade", "Cascade", [this] { area_->cascadeSubWindows(); }),
+      AddAction(window_menu_, "mCascade", "Cascade",
+                [this] {
+                  // Cascaded windows keep their design size, as far as the area has room.
+                  area_->cascadeSubWindows();
+                  for (const auto& [browser, label] : LabelledWindows()) browser->ShrinkIntoArea();
+                }),
       AddAction(window_menu_, "mTile", "Tile", [this] { area_->tileSubWindows(); }),
       AddAction(window_menu_, "mCloseAll", "Close all", [this] { area_->closeAllSubWindows(); }),
       AddAction(window_menu_, "mRefresh", "Refresh the active window",
@@ -90,13 +96,25 @@ MainWindow::MainWindow(QWidget* parent)
   connect(window_menu_, &QMenu::aboutToShow, this, &MainWindow::FillWindowMenu);
 
   connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* activated) {
-    if (auto* browser = qobject_cast<BrowserWindow*>(activated))
+    if (auto* browser = qobject_cast<BrowserWindow*>(activated)) {
       RunCommand([browser] { aWindow::Activate(browser->window()); });
+      return;
+    }
+    // No window is active: the last one closed, or the main window lost the
+    // focus. Once the closing is done, the advanced commands follow.
+    QTimer::singleShot(0, this, [this] {
+      bool open = false;
+      for (QMdiSubWindow* child : area_->subWindowList()) open |= !child->isHidden();
+      RunCommand([open] { open ? MainBox::AdvancedChanged() : MainBox::NoWindowActive(); });
+    });
   });
   load_as_[MainBox::LoadAs::kGuess]->setChecked(true);
   action("xAddTDS")->setEnabled(false);
   since_events_.start();
 }
+
+// The document area's signals end before the windows in it are deleted.
+MainWindow::~MainWindow() { area_->disconnect(this); }
 
 QAction* MainWindow::AddAction(QMenu* menu, const char* name, const char* caption,
                                std::function<void()> command) {
@@ -142,6 +160,8 @@ explorer::BrowserView* MainWindow::CreateBrowserWindow(std::shared_ptr<aWindow::
   auto* browser = new BrowserWindow(std::move(window), area_);
   area_->addSubWindow(browser);
   connect(browser, &BrowserWindow::commandRequested, this, &MainWindow::RunCommand);
+  connect(browser, &BrowserWindow::captionChanged, this, &MainWindow::LabelWindows);
+  connect(browser, &QObject::destroyed, this, &MainWindow::LabelWindows, Qt::QueuedConnection);
   return browser;
 }
 
@@ -161,6 +181,11 @@ void MainWindow::ProcessPendingEvents() {
   since_events_.restart();
 }
 
+void MainWindow::ShowStatus(const std::string& text) {
+  constexpr int kStatusMs = 10000;
+  statusBar()->showMessage(explorer::ToQt(text), kStatusMs);
+}
+
 void MainWindow::ShowMessage(const std::string& title, const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, explorer::ToQt(title), explorer::ToQt(text), QMessageBox::Ok, this);
   box.exec();
@@ -171,6 +196,12 @@ bool MainWindow::AskText(const std::string& title, const std::string& label, std
   dialog.setObjectName("AskText");
   dialog.setWindowTitle(explorer::ToQt(title));
   dialog.setLabelText(explorer::ToQt(label));
+  // A long value is shown whole, wrapped, in a box of its own.
+  constexpr size_t kLongText = 80;
+  if (text.size() > kLongText) {
+    dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
+    dialog.resize(640, 320);
+  }
   dialog.setTextValue(explorer::ToQt(text));
   if (dialog.exec() != QDialog::Accepted) return false;
   text = dialog.textValue().toStdString();
@@ -217,21 +248,31 @@ BrowserWindow* MainWindow::ActiveBrowser() const {
   return qobject_cast<BrowserWindow*>(area_->activeSubWindow());
 }
 
+std::vector<std::pair<BrowserWindow*, std::string>> MainWindow::LabelledWindows() const {
+  std::vector<BrowserWindow*> shown;
+  std::vector<std::string> captions;
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    auto* browser = qobject_cast<BrowserWindow*>(child);
+    if (browser == nullptr || browser->isHidden()) continue;
+    shown.push_back(browser);
+    captions.push_back(browser->Caption());
+  }
+  std::vector<std::string> labels = explorer::WindowLabels(captions);
+  std::vector<std::pair<BrowserWindow*, std::string>> labelled;
+  for (size_t i = 0; i < shown.size(); ++i) labelled.emplace_back(shown[i], labels[i]);
+  return labelled;
+}
+
+void MainWindow::LabelWindows() {
+  for (const auto& [browser, label] : LabelledWindows()) browser->setWindowTitle(explorer::ToQt(label));
+}
+
 void MainWindow::FillWindowMenu() {
   window_menu_->clear();
   window_menu_->addActions(window_commands_);
   window_menu_->addSeparator();
-  std::vector<QMdiSubWindow*> shown;
-  std::vector<std::string> captions;
-  for (QMdiSubWindow* child : area_->subWindowList()) {
-    if (child->isHidden()) continue;
-    shown.push_back(child);
-    captions.push_back(static_cast<BrowserWindow*>(child)->Caption());
-  }
-  std::vector<std::string> labels = explorer::WindowLabels(captions);
-  for (size_t i = 0; i < shown.size(); ++i) {
-    QMdiSubWindow* child = shown[i];
-    QAction* item = window_menu_->addAction(explorer::MenuText(labels[i]));
+  for (const auto& [child, label] : LabelledWindows()) {
+    QAction* item = window_menu_->addAction(explorer::MenuText(label));
     item->setCheckable(true);
     item->setChecked(child == area_->activeSubWindow());
     connect(item, &QAction::triggered, this, [this, child] { area_->setActiveSubWindow(child); });

@@ -17,8 +17,10 @@ FileSurvey Survey(const std::string& path) {
       ++survey.lines;
       last_empty = line.empty();
       survey.bare_line_feeds |= line.find('\n') != std::string::npos;
+      survey.binary |= line.find('\0') != std::string::npos;
     }
     if (last_empty) --survey.lines;
+    survey.readable = true;
   } catch (const platform::Error&) {
     return {};
   }

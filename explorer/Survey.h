@@ -7,8 +7,10 @@
 namespace explorer {
 
 struct FileSurvey {
+  bool readable = false;         // the file exists and could be read
   long lines = 0;                // counted as the store counts them
   bool bare_line_feeds = false;  // a line feed without a carriage return before it
+  bool binary = false;           // it holds a NUL byte: no text file
 };
 
 // The survey of the file at `path`; an empty one for a file that cannot be read.
