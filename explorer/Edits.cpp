@@ -28,9 +28,10 @@ bool Listed(const Window& window, const std::string& key) {
   return false;
 }
 
-// What the key holds, in the user's words.
-std::string Holding(const std::string& value) {
-  return value.empty() ? "it is not there" : "it holds \"" + value + "\"";
+// What the window showed for a key, and what the file holds now, in words.
+std::string Showed(const std::string& value) { return value.empty() ? "no such entry" : "\"" + value + "\""; }
+std::string HoldsNow(const std::string& value) {
+  return value.empty() ? "now it is not there" : "now it holds \"" + value + "\"";
 }
 
 // Makes the key hold `after` ("" removes it) when it still holds `before`
@@ -46,8 +47,9 @@ bool Change(Window& window, const std::string& what, const std::string& key, con
                             : Data::SetIf(window.Tag, key, before, after, &found);
     if (!changed)
       Screen().ShowMessage("VESK", what + " refused: \"" + key + "\" changed in " + window.Tag +
-                                       " since the window showed it (" + Holding(before) + " there; now " +
-                                       Holding(found) + "). The window shows the file again. Nothing was changed.");
+                                       " since the window showed it (the window showed " + Showed(before) +
+                                       "; " + HoldsNow(found) +
+                                       "). The window shows the file again. Nothing was changed.");
   } catch (const platform::Error& error) {
     Screen().ShowMessage("VESK", what + " failed: " + error.what());
   }

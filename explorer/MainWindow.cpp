@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
@@ -203,6 +204,7 @@ bool MainWindow::AskText(const std::string& title, const std::string& label, std
     dialog.resize(640, 320);
   }
   dialog.setTextValue(explorer::ToQt(text));
+  if (auto* box = dialog.findChild<QPlainTextEdit*>()) box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   if (dialog.exec() != QDialog::Accepted) return false;
   text = dialog.textValue().toStdString();
   return true;
