@@ -301,6 +301,40 @@ bool RemoveEntryIf(const std::string& databank, const std::string& key, const st
   });
 }
 
+BatchOutcome ApplyBatch(const std::string& databank, const std::vector<BatchChange>& changes,
+                        const std::vector<BatchCondition>& conditions) {
+  BatchOutcome outcome;
+  if (Trim(databank).empty()) return outcome;
+  for (const BatchChange& change : changes) RequireStorable("Set", databank, change.key, change.value);
+  std::string path = WrittenPath(databank);
+  if (path.empty()) return outcome;
+  WriteLock lock(path);
+  Batch batch(databank, path);
+  for (const BatchCondition& condition : conditions) {
+    std::string now = batch.Holds(condition.key);
+    if (now == Trim(condition.expected)) continue;
+    outcome.key = condition.key;
+    outcome.found = now;
+    return outcome;
+  }
+  if (changes.size() == 1) {
+    // One change is one Set or RemoveEntry, in place where it fits.
+    std::string value = changes.front().value;
+    if (Trim(value).empty()) LogRemoveEntry(databank, changes.front().key);
+    SetLocked(databank, path, changes.front().key, value);
+  } else {
+    for (const BatchChange& change : changes) {
+      if (Trim(change.value).empty())
+        batch.RemoveEntry(change.key);
+      else
+        batch.Set(change.key, change.value);
+    }
+    batch.Commit();
+  }
+  outcome.applied = true;
+  return outcome;
+}
+
 void Set(const std::string& databank, const std::string& key, const std::string& value) {
   std::string written = value;
   Set(databank, key, written);
@@ -340,6 +374,11 @@ void Batch::RemoveEntry(const std::string& key) {
   step.key = key;
   if (!Trim(databank_).empty() && !Trim(key).empty() && writable_) Apply(step);
   steps_.push_back(std::move(step));
+}
+
+std::string Batch::Holds(const std::string& key) const {
+  std::optional<KeyLine> stored = present_ ? FindKeyLineInText(text_, key) : std::nullopt;
+  return stored ? Trim(ValueOfLine(Trim(stored->text))) : "";
 }
 
 void Batch::Append(const std::string& text) {

@@ -28,6 +28,10 @@ class Batch {
   // line end is ended first.
   void Append(const std::string& text);
 
+  // The value that `key` holds in the text as the steps so far left it (its
+  // first line's, trimmed; "" when absent), as Query would answer from it.
+  std::string Holds(const std::string& key) const;
+
   // Writes the text when a step changed it (nothing is written otherwise),
   // then logs each step's lines as Set and RemoveEntry log them. Returns the
   // file serial of the new file, 0 when nothing was written. The store's
