@@ -50,7 +50,9 @@ TEST_F(BatchTest, AppliesEveryChangeOrNoneByItsConditions) {
     } else {
       EXPECT_EQ(ReadFile("C:\\db"), c.after);
     }
-    if (!c.applied) EXPECT_TRUE(LogMessages().empty());
+    if (!c.applied) {
+      EXPECT_TRUE(LogMessages().empty());
+    }
   }
 }
 
