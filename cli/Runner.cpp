@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "cli/ChangeCommands.h"
 #include "cli/Commands.h"
 #include "platform/Error.h"
 
@@ -20,7 +21,7 @@ std::string Synopsis(const Command& command) {
   std::string text = "nuvik " + command.name;
   for (const std::string& flag : command.flags) text += " [" + flag + "]";
   for (const Command::Argument& argument : command.arguments)
-    text += " " + argument.name + (argument.repeated ? "..." : "");
+    text += argument.optional ? " [" + argument.name + "...]" : " " + argument.name + (argument.repeated ? "..." : "");
   return text;
 }
 
@@ -48,17 +49,20 @@ struct Rejection {
 // taken as an argument, so negative numbers and values that begin with "-"
 // stand as they are.
 std::vector<std::string> ParseArguments(const Command& command, std::vector<std::string> words) {
-  // A flag declared as "--name VALUE" takes the next word, a whole number.
+  // A flag declared as "--name VALUE" takes the next word: a whole number
+  // for SECONDS, any text else.
   std::vector<std::string> given_flags;
   for (const std::string& declared : command.flags) {
     std::string flag = declared.substr(0, declared.find(' '));
     bool takes_value = flag.size() != declared.size();
+    bool takes_number = declared.ends_with(" SECONDS");
     auto end = std::find(words.begin(), words.end(), "--");
     auto found = std::find(words.begin(), end, flag);
     if (found == end) continue;
     given_flags.push_back(flag);
     if (takes_value) {
-      if (found + 1 == end || !IsThirtyTwoBitDecimal(found[1]))
+      if (found + 1 == end) throw Rejection{flag + " takes " + declared.substr(flag.size() + 1)};
+      if (takes_number && !IsThirtyTwoBitDecimal(found[1]))
         throw Rejection{flag + " takes a whole number from -2147483648 to 2147483647"};
       given_flags.push_back(found[1]);
       words.erase(found + 1);
@@ -103,7 +107,7 @@ std::vector<std::string> ParseArguments(const Command& command, std::vector<std:
   } catch (const CLI::ParseError&) {
     parsed = false;
   }
-  if (!parsed || (takes_rest && repeated.empty())) {
+  if (!parsed || (takes_rest && repeated.empty() && !command.arguments.back().optional)) {
     if (words.size() < command.arguments.size())
       throw Rejection{command.arguments[words.size()].name + " is required"};
     if (bad_number) throw *bad_number;
@@ -180,6 +184,12 @@ Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& 
     return Outcome::kDone;
   } catch (const AbsentResult&) {
     return Outcome::kAbsent;
+  } catch (const Differ&) {
+    return Outcome::kFailed;
+  } catch (const ConditionFailed& failed) {
+    out.flush();
+    err << prefix << parsed.command->name << ": " << failed.what() << "\n";
+    return Outcome::kConditionFailed;
   } catch (const std::exception& error) {
     out.flush();
     err << prefix << parsed.command->name << ": " << error.what() << "\n";
@@ -262,6 +272,7 @@ Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err, const s
     if (words.empty() || words.front().starts_with('#')) continue;
     Outcome outcome = RunCommand(words, out, err, prefix);
     if (outcome == Outcome::kAbsent) outcome = Outcome::kDone;  // the shell's status counts failures only
+    if (outcome == Outcome::kConditionFailed) outcome = Outcome::kFailed;
     if (static_cast<int>(outcome) > static_cast<int>(worst)) worst = outcome;
     // Answers go out before the shell waits for its next line (a program
     // that drives it line by line reads each answer), not after every line
