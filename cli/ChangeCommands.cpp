@@ -122,7 +122,7 @@ std::vector<Data::EntryChange> OfKeys(std::vector<Data::EntryChange> changes, co
 void SetEntry(const Words& a, std::ostream& out) {
   Flagged given = SplitFlags(a, 3);
   const Words& w = given.words;
-  std::string value = ValueOrInput(w[2]);
+  std::string value = w[2];
   std::optional<std::string> expected = Expected(given);
   if (!expected) {
     Data::Set(w[0], w[1], value);

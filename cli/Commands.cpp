@@ -310,11 +310,11 @@ std::vector<Command> MakeCommands() {
          PrintRaw(out, File::ReadTopEntry(path));
        }},
       {"cfp-write",
-       {{"PATH"}, {"TEXT"}},
+       {{"PATH"}, {"TEXT", false, false, false, true}},
        "appends an entry with TEXT to the queue (TEXT - : from standard input)",
        [](const Words& a, std::ostream&) {
          std::string path = a[0];
-         File::WriteEntry(path, ValueOrInput(a[1], true));
+         File::WriteEntry(path, a[1]);
        }},
       {"cfp-delete",
        {{"PATH"}},

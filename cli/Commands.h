@@ -18,6 +18,10 @@ struct Command {
     bool number = false;
     bool repeated = false;
     bool optional = false;  // a repeated last argument that may take no word
+    // A VALUE or TEXT given as "-" is read from standard input (where "-"
+    // reads it) before the command runs; a queue text has its line ends made
+    // CR LF then.
+    bool queue_text = false;
   };
   std::string name;
   std::vector<Argument> arguments;

@@ -180,7 +180,16 @@ std::optional<ParsedCommand> ParseCommand(const std::vector<std::string>& words,
 Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& err,
                   const std::string& prefix) {
   try {
-    parsed.command->run(parsed.values, out);
+    // A VALUE or TEXT "-" is read now, once the command is sure to run.
+    std::vector<std::string> values = parsed.values;
+    const std::vector<Command::Argument>& arguments = parsed.command->arguments;
+    // (Without a repeated argument, the words after the flags' are one each.)
+    bool one_word_each = arguments.empty() || !arguments.back().repeated;
+    size_t flag_words = values.size() - std::min(values.size(), arguments.size());
+    for (size_t i = 0; one_word_each && i < arguments.size(); ++i)
+      if (arguments[i].name == "VALUE" || arguments[i].name == "TEXT")
+        values[flag_words + i] = ValueOrInput(values[flag_words + i], arguments[i].queue_text);
+    parsed.command->run(values, out);
     return Outcome::kDone;
   } catch (const AbsentResult&) {
     return Outcome::kAbsent;
