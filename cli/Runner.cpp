@@ -11,6 +11,7 @@
 
 #include "cli/ChangeCommands.h"
 #include "cli/Commands.h"
+#include "cli/ShellBatch.h"
 #include "platform/Error.h"
 
 namespace cli {
@@ -255,12 +256,16 @@ std::string ShellHelp() {
          "so the caches carry over from line to line. A line is a command and its words as\n"
          "on the command line, without \"nuvik\"; words are split at blanks, and '...' or\n"
          "\"...\" keep blanks in a word. Empty lines and lines that begin with # are passed\n"
-         "over. A person at a terminal gets the prompt \"nuvik> \". The exit status is the\n"
-         "worst of the lines: 0 all went well, 1 an operation failed, 2 a line was rejected.\n";
+         "over. Lines between \"begin DB\" and \"commit\" (set and remove of DB, with their\n"
+         "--if-value and --if-absent) are made together or not at all at \"commit\";\n"
+         "\"rollback\" drops them. A person at a terminal gets the prompt \"nuvik> \". The\n"
+         "exit status is the worst of the lines: 0 all went well, 1 an operation failed (or a\n"
+         "condition did not hold, or a batch was left open), 2 a line was rejected.\n";
 }
 
 Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err, const std::string& prompt) {
   Outcome worst = Outcome::kDone;
+  ShellBatch batch;
   std::string line;
   auto prompted = [&]() -> std::ostream& {
     if (!prompt.empty()) out << prompt << std::flush;
@@ -279,7 +284,8 @@ Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err, const s
     }
     // A first word may be empty (""): that is a command name to refuse, not a comment.
     if (words.empty() || words.front().starts_with('#')) continue;
-    Outcome outcome = RunCommand(words, out, err, prefix);
+    Outcome outcome =
+        batch.Takes(words) ? batch.Take(words, number, out, err, prefix) : RunCommand(words, out, err, prefix);
     if (outcome == Outcome::kAbsent) outcome = Outcome::kDone;  // the shell's status counts failures only
     if (outcome == Outcome::kConditionFailed) outcome = Outcome::kFailed;
     if (static_cast<int>(outcome) > static_cast<int>(worst)) worst = outcome;
@@ -288,6 +294,8 @@ Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err, const s
     // of a script that is already there.
     if (in.rdbuf()->in_avail() <= 0) out.flush();
   }
+  Outcome unfinished = batch.End(err);
+  if (static_cast<int>(unfinished) > static_cast<int>(worst)) worst = unfinished;
   return worst;
 }
 

@@ -179,3 +179,35 @@ TEST_F(NuvikChanges, WatchSeesEveryChangeOnceInOrder) {
   EXPECT_NE(seen.find("- Start = 1\n+ Start = a value longer than one\n"), std::string::npos) << seen;
   EXPECT_NE(seen.find("- K500 = v500\n"), std::string::npos);
 }
+
+// In the shell, the lines from "begin DB" to "commit" are one batch.
+TEST_F(NuvikChanges, ShellBeginAndCommitMakeOneBatch) {
+  WriteFile("C:\\db", "A=1\r\nB=2\r\n");
+  const struct {
+    std::string script;
+    int status;
+    std::string err;  // a part of standard error ("" : none)
+    std::string after;
+  } cases[] = {
+      {"begin C:\\db\nset C:\\db A 10\nremove C:\\db B\nset C:\\db C 3\ncommit\n", 0, "", "A=10\r\nC=3\r\n"},
+      {"begin C:\\db\nset --if-value 9 C:\\db A 5\nset C:\\db D 4\ncommit\n", 1,
+       "line 4: commit: condition not met: A holds \"10\"", "A=10\r\nC=3\r\n"},
+      {"begin C:\\db\nset C:\\db A 5\nrollback\nquery C:\\db A\n", 0, "", "A=10\r\nC=3\r\n"},
+      {"begin C:\\db\nset C:\\db A 5\n", 1, "was not committed", "A=10\r\nC=3\r\n"},
+      {"begin C:\\db\nquery C:\\db A\ncommit\n", 2, "line 2: query: only set and remove", "A=10\r\nC=3\r\n"},
+      {"begin C:\\db\nset C:\\other A 5\ncommit\n", 2, "is not the batch's databank", "A=10\r\nC=3\r\n"},
+      {"commit\n", 2, "no batch is open", "A=10\r\nC=3\r\n"},
+      {"begin C:\\db\nbegin C:\\db\ncommit\n", 2, "line 2: begin: the batch begun on line 1 is open", "A=10\r\nC=3\r\n"},
+      {"begin C:\\db\nset --if-absent C:\\db E 5\nremove --if-value 3 C:\\db C\ncommit\n", 0, "", "A=10\r\nE=5\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ProgramResult result = Run({"shell"}, c.script);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    if (c.err.empty())
+      EXPECT_EQ(result.err, "");
+    else
+      EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile("C:\\db"), c.after);
+  }
+}
