@@ -75,17 +75,13 @@ void Batch::RemoveEntry(const std::string& key) {
   steps_.push_back(std::move(step));
 }
 
-// Lines end as TextFile::ReadLine ends them: at CR LF, or at a lone CR.
 void Batch::AddLines(std::string_view text) {
   if (lines_.empty()) lines_.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\r')) + 1);
-  for (size_t start = 0; start < text.size();) {
-    size_t cr = text.find('\r', start);
-    size_t stop = cr == std::string_view::npos ? text.size() : cr;
-    size_t next = cr == std::string_view::npos ? text.size() : cr + (cr + 1 < text.size() && text[cr + 1] == '\n' ? 2 : 1);
-    std::string_view view = text.substr(start, stop - start);
-    uint64_t key = view.find('=') == std::string_view::npos ? 0 : KeyHash(KeyViewOfLine(view));
-    lines_.push_back({view, text.substr(stop, next - stop), key, true});
-    start = next;
+  platform::TextLines lines(text);
+  std::string_view line, end;
+  while (lines.ReadLine(line, end)) {
+    uint64_t key = line.find('=') == std::string_view::npos ? 0 : KeyHash(KeyViewOfLine(line));
+    lines_.push_back({line, end, key, true});
   }
 }
 

@@ -303,16 +303,24 @@ std::string TextFile::ReadRest() {
 }
 
 bool TextLines::ReadLine(std::string& line) {
-  line.clear();
+  std::string_view view, end;
+  if (!ReadLine(view, end)) {
+    line.clear();
+    return false;
+  }
+  line.assign(view);
+  return true;
+}
+
+bool TextLines::ReadLine(std::string_view& line, std::string_view& end) {
   if (position_ >= text_.size()) return false;
   size_t cr = text_.find('\r', position_);
-  size_t end = cr == std::string_view::npos ? text_.size() : cr;
-  line.assign(text_.substr(position_, end - position_));
-  position_ = end;
-  if (cr != std::string_view::npos) {
-    ++position_;
-    if (position_ < text_.size() && text_[position_] == '\n') ++position_;
-  }
+  size_t stop = cr == std::string_view::npos ? text_.size() : cr;
+  size_t next = stop;
+  if (cr != std::string_view::npos) next += next + 1 < text_.size() && text_[next + 1] == '\n' ? 2 : 1;
+  line = text_.substr(position_, stop - position_);
+  end = text_.substr(stop, next - stop);
+  position_ = next;
   return true;
 }
 

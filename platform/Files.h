@@ -174,6 +174,9 @@ class TextLines {
  public:
   explicit TextLines(std::string_view text) : text_(text) {}
   bool ReadLine(std::string& line);
+  // The same as views of the text: the line, and its line end ("\r\n", "\r",
+  // or "" for a last line that lacks one).
+  bool ReadLine(std::string_view& line, std::string_view& end);
   int64_t Offset() const { return static_cast<int64_t>(position_); }
   void SeekTo(int64_t offset) { position_ = static_cast<size_t>(offset); }
 
