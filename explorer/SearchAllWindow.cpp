@@ -13,7 +13,6 @@
 
 #include "explorer/Navigation.h"
 #include "explorer/Text.h"
-#include "platform/Text.h"
 
 namespace {
 
@@ -151,8 +150,7 @@ void SearchAllWindow::ShowCount() {
 void SearchAllWindow::Open(const QModelIndex& index) {
   if (!index.isValid() || index.row() >= static_cast<int>(hits_.size())) return;
   const explorer::SearchHit& hit = hits_[static_cast<size_t>(index.row())];
-  // The root databank opens as "Open FileLoc" opens it.
-  std::string databank = platform::EqualsIgnoringCase(hit.databank, kRoot) ? "FileLoc" : hit.databank;
+  std::string databank = hit.databank;
   std::string key = hit.entry.key;
   std::string item = key + " = " + hit.entry.value;
   emit commandRequested([databank, key, item] { explorer::OpenWithEntry(databank, key, item); });

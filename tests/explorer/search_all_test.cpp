@@ -229,12 +229,12 @@ class SearchAllTest : public ExplorerFixture {
     QCOMPARE(Active()->SelectedText(), Bytes("twin = second"));
     QTRY_VERIFY(SelectionShown(Active()));
 
-    // An entry of the root databank opens the root as Open FileLoc does.
+    // An entry of the root databank opens the root by its path.
     search->Search("relative");
     QTRY_VERIFY(!search->Running());
     results->setCurrentIndex(results->model()->index(0, 0));
     Press(results, Qt::Key_Enter);
-    QCOMPARE(Active()->windowTitle(), QString("FileLoc | DSP"));
+    QCOMPARE(Active()->windowTitle(), QString("C:\\FileLoc | DSP"));
     QCOMPARE(Active()->SelectedText(), Bytes("relative = bank"));
     QVERIFY(fatal_.empty());
   }
@@ -325,16 +325,31 @@ class SearchAllTest : public ExplorerFixture {
     QCOMPARE(Active(), bank);
     Press(bank->sortedList(), Qt::Key_Left, Qt::AltModifier);
     QCOMPARE(Active(), root);
+    // A second window followed from the root.
+    Select(root->sortedList(), "Bank = C:\\Data\\bank");
+    Press(root->sortedList(), Qt::Key_Return);
+    BrowserWindow* bank2 = Active();
+    QVERIFY(bank2 != bank && bank2 != root);
 
-    // The origin closed: Back stays where it is.
-    window_->area()->setActiveSubWindow(other);
-    QPointer<BrowserWindow> closing = bank;
-    bank->close();
-    QTRY_VERIFY(closing.isNull());
-    window_->area()->setActiveSubWindow(other);
-    Press(other->sortedList(), Qt::Key_Left, Qt::AltModifier);
-    QCOMPARE(Active(), other);
-    QVERIFY(window_->statusBar()->currentMessage().startsWith("Back:"));
+    // The origin closed: Back stays where it is, whether the closed window's
+    // state is gone or still held elsewhere.
+    for (bool held : {true, false}) {
+      BrowserWindow* origin = held ? bank : root;
+      BrowserWindow* from = held ? other : bank2;
+      std::shared_ptr<aWindow::Window> kept = held ? origin->window().shared_from_this() : nullptr;
+      QPointer<BrowserWindow> closing = origin;
+      origin->close();
+      QTRY_VERIFY(closing.isNull());
+      // The two ways a link leads nowhere: a closed window's state, or none.
+      if (held)
+        QVERIFY(kept->view == nullptr);
+      else
+        QVERIFY(from->window().followed_from.expired());
+      window_->statusBar()->clearMessage();
+      Press(from->sortedList(), Qt::Key_Left, Qt::AltModifier);
+      QCOMPARE(Active(), from);
+      QVERIFY(window_->statusBar()->currentMessage().startsWith("Back:"));
+    }
     QVERIFY(fatal_.empty());
   }
 
