@@ -6,8 +6,6 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QListView>
-#include <QPersistentModelIndex>
-#include <QTimer>
 
 #include "explorer/BrowserWindow.h"
 #include "explorer/GoTo.h"
@@ -51,11 +49,6 @@ bool SelectEntry(BrowserWindow& browser, const std::string& key, const std::stri
   list->setCurrentIndex(index);
   list->setFocus();
   list->scrollTo(index, QAbstractItemView::PositionAtCenter);
-  // A window restored just now lays out its list when events run: scroll
-  // again once it has its size.
-  QTimer::singleShot(0, list, [list, kept = QPersistentModelIndex(index)] {
-    if (kept.isValid()) list->scrollTo(kept, QAbstractItemView::PositionAtCenter);
-  });
   return true;
 }
 

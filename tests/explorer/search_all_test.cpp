@@ -47,10 +47,17 @@ class SearchAllTest : public ExplorerFixture {
 
   BrowserWindow* Active() const { return qobject_cast<BrowserWindow*>(window_->area()->activeSubWindow()); }
 
-  // Whether the selected row of the window's sorted list lies within its viewport.
+  // Whether the selected row of the window's sorted list lies within its
+  // viewport, and there in the middle, where a list that long allows.
   static bool SelectionShown(BrowserWindow* browser) {
     QListView* list = browser->sortedList();
-    return list->viewport()->rect().contains(list->visualRect(list->currentIndex()));
+    QRect row = list->visualRect(list->currentIndex());
+    QRect shown = list->viewport()->rect();
+    int rows = list->model()->rowCount();
+    int from_end = std::min(list->currentIndex().row(), rows - 1 - list->currentIndex().row());
+    bool centrable = from_end * row.height() > shown.height() / 2;
+    return shown.contains(row) &&
+           (!centrable || std::abs(row.center().y() - shown.center().y()) <= row.height());
   }
 
   // Answers the Go to dialog with `text` once it is shown, and opens it with Ctrl+L.
