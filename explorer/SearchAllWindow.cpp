@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "explorer/Navigation.h"
@@ -20,8 +20,46 @@ constexpr char kRoot[] = "C:\\FileLoc";
 // A slice reads lines for this long, then lets the windows work.
 constexpr qint64 kSliceMs = 8;
 constexpr long kLinesPerStep = 64;
+// The view takes in at most this many rows a slice: adding a row costs the
+// view more than finding it costs the search, so a text that nearly every
+// line holds would otherwise make slices far longer than kSliceMs.
+constexpr size_t kHitsPerSlice = 2000;
 
 }  // namespace
+
+void SearchResultsModel::Append(std::vector<explorer::SearchHit>& hits) {
+  if (hits.empty()) return;
+  int first = static_cast<int>(hits_.size());
+  beginInsertRows(QModelIndex(), first, first + static_cast<int>(hits.size()) - 1);
+  hits_.insert(hits_.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
+  endInsertRows();
+  hits.clear();
+}
+
+void SearchResultsModel::Clear() {
+  beginResetModel();
+  hits_.clear();
+  endResetModel();
+}
+
+int SearchResultsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(hits_.size());
+}
+
+int SearchResultsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+
+QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+  const explorer::SearchHit& hit = hits_[static_cast<size_t>(index.row())];
+  const std::string* texts[] = {&hit.databank, &hit.entry.key, &hit.entry.value};
+  return explorer::ToQt(*texts[index.column()]);
+}
+
+QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  const char* names[] = {"Databank", "Key", "Value"};
+  return QString(names[section]);
+}
 
 SearchAllWindow::SearchAllWindow(QWidget* parent) : QDockWidget("Search all databanks", parent) {
   setObjectName("SearchAll");
@@ -41,19 +79,24 @@ SearchAllWindow::SearchAllWindow(QWidget* parent) : QDockWidget("Search all data
   count_ = new QLabel("Type a text and press Enter to search every databank that C:\\FileLoc leads to.");
   count_->setObjectName("SearchCount");
   count_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  model_.setHorizontalHeaderLabels({"Databank", "Key", "Value"});
-  results_ = new QTreeView();
+  results_ = new QTableView();
   results_->setObjectName("SearchResults");
   results_->setModel(&model_);
-  results_->setRootIsDecorated(false);
-  results_->setUniformRowHeights(true);
+  results_->setShowGrid(false);
+  results_->setWordWrap(false);
   results_->setAlternatingRowColors(true);
   results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   results_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  results_->setSelectionMode(QAbstractItemView::SingleSelection);
   results_->setTextElideMode(Qt::ElideMiddle);
-  results_->header()->setStretchLastSection(true);
-  results_->header()->resizeSection(0, 180);
-  results_->header()->resizeSection(1, 160);
+  results_->verticalHeader()->hide();
+  // Rows of one height need no measuring, however many come.
+  results_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  results_->verticalHeader()->setDefaultSectionSize(results_->fontMetrics().height() + 4);
+  results_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  results_->horizontalHeader()->setStretchLastSection(true);
+  results_->horizontalHeader()->resizeSection(0, 180);
+  results_->horizontalHeader()->resizeSection(1, 160);
   results_->installEventFilter(this);
   layout->addLayout(bar);
   layout->addWidget(count_);
@@ -67,7 +110,7 @@ SearchAllWindow::SearchAllWindow(QWidget* parent) : QDockWidget("Search all data
     else
       Search(text_->text());
   });
-  connect(results_, &QTreeView::doubleClicked, this, &SearchAllWindow::Open);
+  connect(results_, &QTableView::doubleClicked, this, &SearchAllWindow::Open);
   slices_.setInterval(0);
   connect(&slices_, &QTimer::timeout, this, &SearchAllWindow::Slice);
 }
@@ -83,8 +126,7 @@ void SearchAllWindow::Begin() {
 
 void SearchAllWindow::Search(const QString& text) {
   Stop();
-  model_.removeRows(0, model_.rowCount());
-  hits_.clear();
+  model_.Clear();
   stopped_ = false;
   if (text.isEmpty()) {
     search_.reset();
@@ -110,30 +152,22 @@ void SearchAllWindow::Slice() {
   QElapsedTimer clock;
   clock.start();
   bool more = true;
+  std::vector<explorer::SearchHit> found;
   try {
-    while (more && clock.elapsed() < kSliceMs)
-      more = search_->Step(kLinesPerStep, [this](const explorer::SearchHit& hit) { Add(hit); });
+    while (more && clock.elapsed() < kSliceMs && found.size() < kHitsPerSlice)
+      more = search_->Step(kLinesPerStep, [&found](const explorer::SearchHit& hit) { found.push_back(hit); });
   } catch (const std::exception& error) {
+    model_.Append(found);
     Stop();
     count_->setText(count_->text() + ": " + explorer::ToQt(error.what()));
     return;
   }
+  model_.Append(found);
   if (!more) {
     slices_.stop();
     button_->setText("Search");
   }
   ShowCount();
-}
-
-void SearchAllWindow::Add(const explorer::SearchHit& hit) {
-  hits_.push_back(hit);
-  QList<QStandardItem*> row;
-  for (const std::string* text : {&hit.databank, &hit.entry.key, &hit.entry.value}) {
-    auto* cell = new QStandardItem(explorer::ToQt(*text));
-    cell->setToolTip(cell->text());
-    row << cell;
-  }
-  model_.appendRow(row);
 }
 
 void SearchAllWindow::ShowCount() {
@@ -148,8 +182,8 @@ void SearchAllWindow::ShowCount() {
 }
 
 void SearchAllWindow::Open(const QModelIndex& index) {
-  if (!index.isValid() || index.row() >= static_cast<int>(hits_.size())) return;
-  const explorer::SearchHit& hit = hits_[static_cast<size_t>(index.row())];
+  if (!index.isValid() || index.row() >= static_cast<int>(hits().size())) return;
+  const explorer::SearchHit& hit = hits()[static_cast<size_t>(index.row())];
   std::string databank = hit.databank;
   std::string key = hit.entry.key;
   std::string item = key + " = " + hit.entry.value;

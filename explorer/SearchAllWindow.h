@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QAbstractTableModel>
 #include <QDockWidget>
-#include <QStandardItemModel>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,7 +13,26 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeView;
+class QTableView;
+
+// The results of a search, a row each: databank, key, value.
+class SearchResultsModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+  // Adds `hits` as rows at the end, in one insertion.
+  void Append(std::vector<explorer::SearchHit>& hits);
+  void Clear();
+  const std::deque<explorer::SearchHit>& hits() const { return hits_; }
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  std::deque<explorer::SearchHit> hits_;  // grows without moving what it holds
+};
 
 // "Search all databanks" as a dock of the main window: a text field, a
 // Search/Stop button, the count and a view of the results (databank, key,
@@ -37,8 +57,8 @@ class SearchAllWindow : public QDockWidget {
   QLineEdit* textField() const { return text_; }
   QPushButton* button() const { return button_; }
   QLabel* countLabel() const { return count_; }
-  QTreeView* results() const { return results_; }
-  const std::vector<explorer::SearchHit>& hits() const { return hits_; }
+  QTableView* results() const { return results_; }
+  const std::deque<explorer::SearchHit>& hits() const { return model_.hits(); }
 
  signals:
   // Opening a result, for the explorer's logic to run.
@@ -50,17 +70,15 @@ class SearchAllWindow : public QDockWidget {
 
  private:
   void Slice();
-  void Add(const explorer::SearchHit& hit);
   void ShowCount();
   void Open(const QModelIndex& index);
 
   QLineEdit* text_;
   QPushButton* button_;
   QLabel* count_;
-  QTreeView* results_;
-  QStandardItemModel model_;
+  QTableView* results_;
+  SearchResultsModel model_;
   std::unique_ptr<explorer::DatabankSearch> search_;
-  std::vector<explorer::SearchHit> hits_;
   bool stopped_ = false;
   QTimer slices_;
 };

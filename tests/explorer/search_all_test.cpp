@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 
 #include "explorer/GoTo.h"
 #include "explorer/Navigation.h"
@@ -139,6 +139,8 @@ class SearchAllTest : public ExplorerFixture {
     Write("C:\\FileLoc", Read("C:\\FileLoc") + "Big = C:\\Data\\big\r\n");
     QTest::keyClick(window_.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     SearchAllWindow* search = Search();
+    QAbstractItemModelTester tester(search->results()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     search->textField()->setText("value");
     QTest::keyClick(search->textField(), Qt::Key_Return);
     // The search returned at once; a timer of the windows runs while it goes on.
@@ -216,7 +218,7 @@ class SearchAllTest : public ExplorerFixture {
     Write("C:\\FileLoc", Read("C:\\FileLoc") + "Big = C:\\Data\\big\r\n");
     SearchAllWindow* search = SearchFor("1750");
     QCOMPARE(Results(search), (std::vector<std::string>{"C:\\Data\\big | Key1750 | value 1750"}));
-    QTreeView* results = search->results();
+    QTableView* results = search->results();
     results->setCurrentIndex(results->model()->index(0, 1));
     Press(results, Qt::Key_Return);
     QCOMPARE(Browsers().size(), size_t(1));
