@@ -1,7 +1,6 @@
 // Searching every databank, Go to, opening with an entry selected, and Back,
 // through the explorer's real windows under the offscreen platform.
 #include <QCompleter>
-#include <QHeaderView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
@@ -84,11 +83,6 @@ class SearchAllTest : public ExplorerFixture {
     QVERIFY(answered);
   }
 
-  // Nested databanks: the root names a, a names b, b names a again (a cycle)
-  // and c; a second name of a in other letter case and a link to b lead to
-  // files read already; a dotted path and a missing file are no databanks;
-  // c's listing ends at a line without "=".
-
   // Lets events run until `done` holds (at most 30 s); whether it holds.
   static bool RunUntil(const std::function<bool()>& done) {
     QElapsedTimer clock;
@@ -97,6 +91,10 @@ class SearchAllTest : public ExplorerFixture {
     return done();
   }
 
+  // Nested databanks: the root names a, a names b, b names a again (a cycle)
+  // and c; a second name of a in other letter case and a link to b lead to
+  // files read already; a dotted path and a missing file are no databanks;
+  // c's listing ends at a line without "=".
   void NestedWorld() {
     Write("C:\\FileLoc",
           "Temporary path = C:\\Temp\r\nFirst = C:\\Data\\a\r\nAgain = c:\\DATA\\A\r\n"
@@ -137,7 +135,7 @@ class SearchAllTest : public ExplorerFixture {
   void searchFillsTheResultsInSlicesWhileTheWindowsWork() {
     BigDatabank("C:\\Data\\big", 60000);
     Write("C:\\FileLoc", Read("C:\\FileLoc") + "Big = C:\\Data\\big\r\n");
-    QTest::keyClick(window_.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    Press(window_.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     SearchAllWindow* search = Search();
     QAbstractItemModelTester tester(search->results()->model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
