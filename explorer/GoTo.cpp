@@ -63,11 +63,10 @@ Opened OpenWindow(const std::string& source, const std::string& databank) {
     throw;
   }
   state.screen = screen;
-  // A file handed to its program leaves the window it was to have unlisted
-  // (and on its way out).
+  // A file handed to its program shows too, but the window made for it was
+  // never listed (no Tag) and is on its way out.
   std::shared_ptr<aWindow::Window>& made = noting.made;
-  if (opened.shown && made != nullptr && made->view != nullptr && !made->Tag.empty())
-    opened.window = std::move(made);
+  if (opened.shown && made != nullptr && !made->Tag.empty()) opened.window = std::move(made);
   return opened;
 }
 

@@ -308,6 +308,12 @@ class SearchAllTest : public ExplorerFixture {
       if (!test.selected.empty()) QTRY_VERIFY(SelectionShown(opened));
     }
     QCOMPARE(explorer::OpenWithEntry("C:\\Data\\none", "x"), nullptr);
+    // An opening that shows nothing gives no window, whatever became of the one it made.
+    Write("C:\\Data\\empty", "");
+    for (const char* path : {"C:\\Data\\none", "C:\\Data\\empty"}) {
+      explorer::Opened opened = explorer::OpenWindow("", path);
+      QVERIFY2(!opened.shown && opened.window == nullptr, path);
+    }
   }
 
   void backActivatesTheWindowFollowedFromWhileItIsOpen() {
