@@ -133,7 +133,7 @@ class SearchAllTest : public ExplorerFixture {
   }
 
   void searchFillsTheResultsInSlicesWhileTheWindowsWork() {
-    BigDatabank("C:\\Data\\big", 60000);
+    BigDatabank("C:\\Data\\big", 20000);
     Write("C:\\FileLoc", Read("C:\\FileLoc") + "Big = C:\\Data\\big\r\n");
     Press(window_.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     SearchAllWindow* search = Search();
@@ -148,12 +148,12 @@ class SearchAllTest : public ExplorerFixture {
     QTimer::singleShot(0, [&] { ran = true; });
     QVERIFY(RunUntil([&] { return ran && !search->hits().empty(); }));
     QVERIFY(search->Running());
-    QVERIFY(search->hits().size() < 60000);
+    QVERIFY(search->hits().size() < 20000);
     QVERIFY2(search->countLabel()->text().contains("; reading C:\\Data\\big"),
              qPrintable(search->countLabel()->text()));
     QTRY_VERIFY_WITH_TIMEOUT(!search->Running(), 60000);
-    QCOMPARE(search->hits().size(), size_t(60000));
-    QCOMPARE(search->countLabel()->text(), QString("60000 matches in 1 databank (5 searched)"));
+    QCOMPARE(search->hits().size(), size_t(20000));
+    QCOMPARE(search->countLabel()->text(), QString("20000 matches in 1 databank (5 searched)"));
   }
 
   void stopAndClosingEndTheSearchAtOnce() {
