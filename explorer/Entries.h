@@ -10,4 +10,9 @@ namespace explorer {
 // formed it (a key holds no "="); an item without " = " is all key.
 Data::Entry SplitItem(const std::string& item);
 
+// The drive path that `text` holds, from the letter before its first ":\" to
+// the end ("C:\Data\bank" in "Bank = C:\Data\bank"), or "" when it holds
+// none: what following an entry opens.
+std::string DrivePathIn(const std::string& text);
+
 }  // namespace explorer

@@ -18,6 +18,9 @@
 #include <cstdlib>
 
 #include "explorer/BrowserWindow.h"
+#include "explorer/GoTo.h"
+#include "explorer/Navigation.h"
+#include "explorer/SearchAllWindow.h"
 #include "explorer/Text.h"
 #include "explorer/WindowLabels.h"
 #include "platform/Hooks.h"
@@ -95,6 +98,19 @@ MainWindow::MainWindow(QWidget* parent)
                 }),
   };
   connect(window_menu_, &QMenu::aboutToShow, this, &MainWindow::FillWindowMenu);
+  auto* search = new SearchAllWindow(this);
+  addDockWidget(Qt::BottomDockWidgetArea, search);
+  search->hide();
+  connect(search, &SearchAllWindow::commandRequested, this, &MainWindow::RunCommand);
+  QMenu* go = bar->addMenu("Go");
+  go->setObjectName("mGo");
+  AddAction(go, "mGoTo", "Go to…", [this] {
+    std::string text;
+    if (explorer::AskGoTo(this, text)) explorer::GoTo(text);
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  AddAction(go, "mBack", "Back", [] { explorer::Back(); })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+  AddAction(go, "mSearchAll", "Search all databanks…", [search] { search->Begin(); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
 
   connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* activated) {
     if (auto* browser = qobject_cast<BrowserWindow*>(activated)) {

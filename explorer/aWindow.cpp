@@ -1,6 +1,8 @@
 #include "explorer/aWindow.h"
 
 #include "databank/Data.h"
+#include "explorer/Entries.h"
+#include "explorer/GoTo.h"
 #include "explorer/Listing.h"
 #include "explorer/MainBox.h"
 
@@ -21,16 +23,15 @@ void Activate(Window& window) {
 }
 
 void Follow(Window& window, const std::string& selected_text) {
-  size_t drive = selected_text.find(":\\");
-  // Without a drive letter in front of ":\" there is no path to follow.
-  if (drive == std::string::npos || drive == 0) return;
-  std::string path = selected_text.substr(drive - 1);
+  std::string path = explorer::DrivePathIn(selected_text);
+  if (path.empty()) return;
   std::string caption = window.view != nullptr ? window.view->Caption() : "";
   size_t bar = caption.find('|');
+  explorer::Opened opened = explorer::OpenWindow(bar == std::string::npos ? "" : caption.substr(0, bar), path);
   // Only a path that opened goes on the recent list: one that showed nothing
   // would be offered again and fail again.
-  if (MainBox::pNewWindow(bar == std::string::npos ? "" : caption.substr(0, bar), path))
-    Data::AppendSerial(MainBox::State().xRecent, "DataBank", path);
+  if (opened.shown) Data::AppendSerial(MainBox::State().xRecent, "DataBank", path);
+  if (opened.window != nullptr) opened.window->followed_from = window.weak_from_this();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ struct EditStep {
   std::string after;
 };
 
-struct Window {
+struct Window : std::enable_shared_from_this<Window> {
   explorer::BrowserView* view = nullptr;  // none once the window system closed it
   std::string Tag;                        // the path shown, once the list is filled
   std::string format;                     // "DSP", "CFP" or "Log" once the view is chosen
@@ -26,6 +27,7 @@ struct Window {
   std::optional<platform::Stamp> listed;  // the file's stamp when its list was last filled
   std::vector<EditStep> undo;             // the window's edits, the last one last
   std::vector<EditStep> redo;             // the edits undone since the last new one
+  std::weak_ptr<Window> followed_from;    // the window this one was opened from by Follow
 };
 
 // What the window shows, in words: "a data-storage listing", "a command-flow

@@ -11,6 +11,8 @@
 
 #include "explorer/BrowserWindow.h"
 #include "explorer/MainWindow.h"
+#include "explorer/Navigation.h"
+#include "explorer/SearchAllWindow.h"
 
 namespace {
 
@@ -49,13 +51,25 @@ struct Options {
   QCommandLineOption open{"open", "Open the databank NAME (as named in C:\\FileLoc, or a path) at start.", "NAME"};
   QCommandLineOption screenshot{"screenshot", "Render the main window to the PNG file FILE and exit.", "FILE"};
   QCommandLineOption find{"find", "Find TEXT in the window opened last, as Ctrl+F does.", "TEXT"};
+  QCommandLineOption select{
+      "select",
+      "Select the entry KEY (the first whose key is KEY, letter case aside) in the window opened last.",
+      "KEY"};
+  QCommandLineOption search{"search-all", "Search every databank for TEXT, as Ctrl+Shift+F does.", "TEXT"};
 
   Options() {
-    parser.setApplicationDescription("Vesk, the explorer for the databanks of the NUVIK family");
+    parser.setApplicationDescription(
+        "Vesk, the explorer for the databanks of the NUVIK family.\n\n"
+        "Keys: Ctrl+L goes to a databank by name or path; Alt+Left goes back to the window that the "
+        "active one was followed from; Ctrl+Shift+F searches the keys and values of every databank "
+        "that C:\\FileLoc leads to. In a browser window: Enter follows the selected entry, Ctrl+F finds, "
+        "F5 lists the file again.");
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(open);
     parser.addOption(find);
+    parser.addOption(select);
+    parser.addOption(search);
     parser.addOption(screenshot);
   }
 };
@@ -121,18 +135,26 @@ int main(int argc, char** argv) {
   } else {
     window.showMaximized();
   }
-  for (const QString& name : parser.values(open_option)) {
-    std::string text = name.toStdString();
-    if (text == "FileLoc")
-      MainBox::OpenFileLoc();
-    else
-      MainBox::pNewWindow("C:\\FileLoc", text);
+  QStringList names = parser.values(open_option);
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    std::string key = i + 1 == names.size() ? parser.value(options.select).toStdString() : "";
+    BrowserWindow* opened = explorer::OpenWithEntry(names[i].toStdString(), key);
+    if (opened != nullptr && !key.empty() && opened->SelectedText().empty())
+      std::fprintf(stderr, "vesk: --select: %s lists no entry %s\n", qPrintable(names[i]), key.c_str());
   }
   if (parser.isSet(find_option)) {
     if (auto* last = qobject_cast<BrowserWindow*>(window.area()->activeSubWindow())) {
       last->action("FindEntries")->trigger();
       last->findField()->setText(parser.value(find_option));
     }
+  }
+  if (parser.isSet(options.search)) {
+    auto* search = window.findChild<SearchAllWindow*>();
+    search->Begin();
+    search->textField()->setText(parser.value(options.search));
+    search->Search(parser.value(options.search));
+    // A picture shows the search's end.
+    while (screenshot && search->Running()) QApplication::processEvents();
   }
   if (screenshot) {
     QApplication::processEvents();

@@ -5,6 +5,6 @@ _vesk() {
     COMPREPLY=($(compgen -f -- "$current"))
     return
   fi
-  COMPREPLY=($(compgen -W "--open --find --screenshot --help --version" -- "$current"))
+  COMPREPLY=($(compgen -W "--open --select --find --search-all --screenshot --help --version" -- "$current"))
 }
 complete -F _vesk vesk

@@ -1,0 +1,207 @@
+#include "explorer/SearchAllWindow.h"
+
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "explorer/Navigation.h"
+#include "explorer/Text.h"
+
+namespace {
+
+constexpr char kRoot[] = "C:\\FileLoc";
+// A slice reads lines for this long, then lets the windows work.
+constexpr qint64 kSliceMs = 8;
+constexpr long kLinesPerStep = 64;
+// The view takes in at most this many rows a slice: adding a row costs the
+// view more than finding it costs the search, so a text that nearly every
+// line holds would otherwise make slices far longer than kSliceMs.
+constexpr size_t kHitsPerSlice = 2000;
+
+}  // namespace
+
+void SearchResultsModel::Append(std::vector<explorer::SearchHit>& hits) {
+  if (hits.empty()) return;
+  int first = static_cast<int>(hits_.size());
+  beginInsertRows(QModelIndex(), first, first + static_cast<int>(hits.size()) - 1);
+  hits_.insert(hits_.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
+  endInsertRows();
+  hits.clear();
+}
+
+void SearchResultsModel::Clear() {
+  beginResetModel();
+  hits_.clear();
+  endResetModel();
+}
+
+int SearchResultsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(hits_.size());
+}
+
+int SearchResultsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+
+QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+  const explorer::SearchHit& hit = hits_[static_cast<size_t>(index.row())];
+  const std::string* texts[] = {&hit.databank, &hit.entry.key, &hit.entry.value};
+  return explorer::ToQt(*texts[index.column()]);
+}
+
+QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  const char* names[] = {"Databank", "Key", "Value"};
+  return QString(names[section]);
+}
+
+SearchAllWindow::SearchAllWindow(QWidget* parent) : QDockWidget("Search all databanks", parent) {
+  setObjectName("SearchAll");
+  auto* content = new QWidget(this);
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(4, 4, 4, 4);
+  auto* bar = new QHBoxLayout();
+  text_ = new QLineEdit();
+  text_->setObjectName("SearchText");
+  text_->setPlaceholderText("Key or value contains…");
+  text_->setClearButtonEnabled(true);
+  button_ = new QPushButton("Search");
+  button_->setObjectName("SearchButton");
+  bar->addWidget(new QLabel("Find:"));
+  bar->addWidget(text_, 1);
+  bar->addWidget(button_);
+  count_ = new QLabel("Type a text and press Enter to search every databank that C:\\FileLoc leads to.");
+  count_->setObjectName("SearchCount");
+  count_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  results_ = new QTableView();
+  results_->setObjectName("SearchResults");
+  results_->setModel(&model_);
+  results_->setShowGrid(false);
+  results_->setWordWrap(false);
+  results_->setAlternatingRowColors(true);
+  results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  results_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  results_->setSelectionMode(QAbstractItemView::SingleSelection);
+  results_->setTextElideMode(Qt::ElideMiddle);
+  results_->verticalHeader()->hide();
+  // Rows of one height need no measuring, however many come.
+  results_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  results_->verticalHeader()->setDefaultSectionSize(results_->fontMetrics().height() + 4);
+  results_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  results_->horizontalHeader()->setStretchLastSection(true);
+  results_->horizontalHeader()->resizeSection(0, 180);
+  results_->horizontalHeader()->resizeSection(1, 160);
+  results_->installEventFilter(this);
+  layout->addLayout(bar);
+  layout->addWidget(count_);
+  layout->addWidget(results_, 1);
+  setWidget(content);
+
+  connect(text_, &QLineEdit::returnPressed, this, [this] { Search(text_->text()); });
+  connect(button_, &QPushButton::clicked, this, [this] {
+    if (Running())
+      Stop();
+    else
+      Search(text_->text());
+  });
+  connect(results_, &QTableView::doubleClicked, this, &SearchAllWindow::Open);
+  slices_.setInterval(0);
+  connect(&slices_, &QTimer::timeout, this, &SearchAllWindow::Slice);
+}
+
+SearchAllWindow::~SearchAllWindow() = default;
+
+void SearchAllWindow::Begin() {
+  show();
+  raise();
+  text_->setFocus();
+  text_->selectAll();
+}
+
+void SearchAllWindow::Search(const QString& text) {
+  Stop();
+  model_.Clear();
+  stopped_ = false;
+  if (text.isEmpty()) {
+    search_.reset();
+    count_->setText("Type a text to search for.");
+    return;
+  }
+  search_ = std::make_unique<explorer::DatabankSearch>(text.toStdString(), kRoot);
+  button_->setText("Stop");
+  slices_.start();
+  ShowCount();
+}
+
+void SearchAllWindow::Stop() {
+  if (!Running()) return;
+  slices_.stop();
+  search_->Stop();
+  stopped_ = true;
+  button_->setText("Search");
+  ShowCount();
+}
+
+void SearchAllWindow::Slice() {
+  QElapsedTimer clock;
+  clock.start();
+  bool more = true;
+  std::vector<explorer::SearchHit> found;
+  try {
+    while (more && clock.elapsed() < kSliceMs && found.size() < kHitsPerSlice)
+      more = search_->Step(kLinesPerStep, [&found](const explorer::SearchHit& hit) { found.push_back(hit); });
+  } catch (const std::exception& error) {
+    model_.Append(found);
+    Stop();
+    count_->setText(count_->text() + ": " + explorer::ToQt(error.what()));
+    return;
+  }
+  model_.Append(found);
+  if (!more) {
+    slices_.stop();
+    button_->setText("Search");
+  }
+  ShowCount();
+}
+
+void SearchAllWindow::ShowCount() {
+  if (search_ == nullptr) return;
+  std::string text = search_->Summary();
+  if (stopped_) text += "; stopped";
+  count_->setText(explorer::ToQt(text));
+  QStringList unread;
+  for (const explorer::UnreadDatabank& databank : search_->Unread())
+    unread << explorer::ToQt(databank.databank + ": " + databank.reason);
+  count_->setToolTip(unread.join("\n"));
+}
+
+void SearchAllWindow::Open(const QModelIndex& index) {
+  if (!index.isValid() || index.row() >= static_cast<int>(hits().size())) return;
+  const explorer::SearchHit& hit = hits()[static_cast<size_t>(index.row())];
+  std::string databank = hit.databank;
+  std::string key = hit.entry.key;
+  std::string item = key + " = " + hit.entry.value;
+  emit commandRequested([databank, key, item] { explorer::OpenWithEntry(databank, key, item); });
+}
+
+void SearchAllWindow::closeEvent(QCloseEvent* event) {
+  Stop();
+  QDockWidget::closeEvent(event);
+}
+
+bool SearchAllWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == results_ && event->type() == QEvent::KeyPress) {
+    int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Open(results_->currentIndex());
+      return true;
+    }
+  }
+  return QDockWidget::eventFilter(watched, event);
+}
