@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "explorer/BrowserWindow.h"
+#include "explorer/ColorScheme.h"
 #include "explorer/Text.h"
 #include "explorer/WindowLabels.h"
 #include "platform/Hooks.h"
@@ -37,6 +38,7 @@ MainWindow::MainWindow(QWidget* parent)
   setWindowTitle("NUVIK Vesk");
   resize(628, 458);
   setCentralWidget(area_);
+  explorer::ApplyColorScheme(*qApp);
   fatal_ = [this](const std::string& message) {
     QMessageBox::critical(this, "VESK", explorer::ToQt(message));
     std::exit(1);
@@ -49,20 +51,20 @@ MainWindow::MainWindow(QWidget* parent)
   statusBar()->addWidget(advanced_target_, 1);
 
   QMenuBar* bar = menuBar();
-  AddAction(nullptr, "mOpenFileLoc", "Open FileLoc", [] { MainBox::OpenFileLoc(); });
-  recent_menu_ = bar->addMenu("Recent");
+  AddAction(nullptr, "mOpenFileLoc", "&Open FileLoc", [] { MainBox::OpenFileLoc(); });
+  recent_menu_ = bar->addMenu("&Recent");
   recent_menu_->setObjectName("mRecent");
   connect(recent_menu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
-  QMenu* format = bar->addMenu("Load as");
+  QMenu* format = bar->addMenu("&Load as");
   format->setObjectName("mFormat");
   auto* group = new QActionGroup(this);
   group->setExclusive(true);
   const std::pair<MainBox::LoadAs, std::pair<const char*, const char*>> items[] = {
-      {MainBox::LoadAs::kGuess, {"mFormatAuto", "Guess"}},
-      {MainBox::LoadAs::kDataStorage, {"mFormatDS", "Data storage"}},
-      {MainBox::LoadAs::kCommandFlow, {"mFormatCF", "Command flow"}},
-      {MainBox::LoadAs::kLog, {"mFormatASCII", "Log"}},
-      {MainBox::LoadAs::kAssociated, {"mFormatExternal", "Associated"}},
+      {MainBox::LoadAs::kGuess, {"mFormatAuto", "&Guess"}},
+      {MainBox::LoadAs::kDataStorage, {"mFormatDS", "&Data storage"}},
+      {MainBox::LoadAs::kCommandFlow, {"mFormatCF", "&Command flow"}},
+      {MainBox::LoadAs::kLog, {"mFormatASCII", "L&og"}},
+      {MainBox::LoadAs::kAssociated, {"mFormatExternal", "&Associated"}},
   };
   for (const auto& [choice, names] : items) {
     QAction* item =
@@ -71,20 +73,24 @@ MainWindow::MainWindow(QWidget* parent)
     group->addAction(item);
     load_as_[choice] = item;
   }
-  QMenu* advanced = bar->addMenu("Advanced");
+  QMenu* advanced = bar->addMenu("&Advanced");
   advanced->setObjectName("xAdvanced");
-  AddAction(advanced, "xReSave", "ReSave sorted", [] { MainBox::ReSaveSorted(); });
-  AddAction(advanced, "xAddTDS", "Add/Update TDS record", [] { MainBox::AddUpdateTdsRecord(); });
-  AddAction(advanced, "xEdit", "Edit", nullptr)->setEnabled(false);
-  window_menu_ = bar->addMenu("Window");
+  AddAction(advanced, "xReSave", "&ReSave sorted", [] { MainBox::ReSaveSorted(); });
+  AddAction(advanced, "xAddTDS", "Add/Update &TDS record", [] { MainBox::AddUpdateTdsRecord(); });
+  AddAction(advanced, "xEdit", "&Edit", nullptr)->setEnabled(false);
+  window_menu_ = bar->addMenu("&Window");
   window_menu_->setObjectName("mWindow");
   window_commands_ = {
-      AddAction(window_menu_, "mCascade", "Cascade", [this] { area_->cascadeSubWindows(); }),
-      AddAction(window_menu_, "mTile", "Tile", [this] { area_->tileSubWindows(); }),
-      AddAction(window_menu_, "mCloseAll", "Close all", [this] { area_->closeAllSubWindows(); }),
-      AddAction(window_menu_, "mRefresh", "Refresh the active window",
+      AddAction(window_menu_, "mCascade", "&Cascade", [this] { area_->cascadeSubWindows(); }),
+      AddAction(window_menu_, "mTile", "&Tile", [this] { area_->tileSubWindows(); }),
+      AddAction(window_menu_, "mCloseAll", "Close &all", [this] { area_->closeAllSubWindows(); }),
+      AddAction(window_menu_, "mRefresh", "&Refresh the active window",
                 [this] {
                   if (BrowserWindow* browser = ActiveBrowser()) browser->action("Refresh")->trigger();
+                }),
+      AddAction(window_menu_, "mExport", "&Export the active window…",
+                [this] {
+                  if (BrowserWindow* browser = ActiveBrowser()) browser->action("Export")->trigger();
                 }),
   };
   connect(window_menu_, &QMenu::aboutToShow, this, &MainWindow::FillWindowMenu);
