@@ -139,7 +139,7 @@ class ExportAccessTest : public ExplorerFixture {
     QCOMPARE(Listed("C:\\Out\\all").size(), size_t(8));
   }
 
-  void anExportNeverFollowsALinkAtItsNewFileName() {
+  void anExportWritesTheFileNamedAndFollowsNoLink() {
     BrowserWindow* mixed = Mixed();
     Write("C:\\Out\\victim", "untouched\r\n");
     // The export of C:\Out\Report.csv is first written to .report.csv.new.
@@ -148,6 +148,11 @@ class ExportAccessTest : public ExplorerFixture {
     QCOMPARE(Read("C:\\Out\\victim"), Bytes("untouched\r\n"));
     QVERIFY(Read("C:\\Out\\Report.csv").starts_with("key,value\r\nComma,"));
     QVERIFY(std::filesystem::is_regular_file(std::filesystem::symlink_status(Host("C:\\Out\\Report.csv"))));
+    // The name as picked, not one that differs in letter case only.
+    Write("C:\\Out\\summary.csv", "other file\r\n");
+    mixed->ExportTo(Host("C:\\Out\\Summary.csv"), explorer::ExportFormat::kCsv, false);
+    QCOMPARE(Read("C:\\Out\\summary.csv"), Bytes("other file\r\n"));
+    QCOMPARE(Read("C:\\Out\\Summary.csv"), Read("C:\\Out\\Report.csv"));
     // A file that cannot be made is an error of the file layer, and nothing is left.
     QVERIFY_THROWS_EXCEPTION(platform::Error, mixed->ExportTo(Host("C:\\NoSuch\\x.csv"),
                                                               explorer::ExportFormat::kCsv, false));
