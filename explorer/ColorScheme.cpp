@@ -26,8 +26,7 @@ constexpr int kPortalTimeoutMs = 500;
 
 void SetColorSchemeSource(ColorSchemeSource source) { Source() = std::move(source); }
 
-std::optional<ColorScheme> PortalColorScheme() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
+std::optional<ColorScheme> PortalColorScheme(const QDBusConnection& bus) {
   if (!bus.isConnected()) return std::nullopt;
   QDBusMessage read = QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop",
                                                      "/org/freedesktop/portal/desktop",
@@ -53,7 +52,7 @@ ColorScheme GtkThemeColorScheme() {
 
 ColorScheme DesktopColorScheme() {
   if (Source()) return Source()();
-  return PortalColorScheme().value_or(GtkThemeColorScheme());
+  return PortalColorScheme(QDBusConnection::sessionBus()).value_or(GtkThemeColorScheme());
 }
 
 QPalette DarkPalette() {

@@ -4,6 +4,7 @@
 #include <optional>
 
 class QApplication;
+class QDBusConnection;
 class QPalette;
 
 // The explorer's colours follow the desktop's dark or light setting.
@@ -19,9 +20,9 @@ using ColorSchemeSource = std::function<ColorScheme()>;
 void SetColorSchemeSource(ColorSchemeSource source);  // an empty one restores the default
 ColorScheme DesktopColorScheme();
 
-// The portal's answer alone (none when it cannot be asked), and the rule for
-// GTK_THEME.
-std::optional<ColorScheme> PortalColorScheme();
+// The portal's answer on `bus` alone: none when it cannot be asked or has
+// no preference. And the rule for GTK_THEME.
+std::optional<ColorScheme> PortalColorScheme(const QDBusConnection& bus);
 ColorScheme GtkThemeColorScheme();
 
 // The dark palette of the Fusion style.

@@ -3,6 +3,12 @@
 // under the offscreen platform.
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QThread>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QStyle>
 #include <unistd.h>
@@ -24,6 +30,23 @@ constexpr char kMixed[] =
     "Utf = caf\xc3\xa9\r\nLinefeed = x\ny\r\nzed = last\r\n";
 
 }  // namespace
+
+// The desktop portal's settings as a test answers them, on a bus of the
+// test's own.
+class FakePortal : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+
+ public:
+  QVariant color_scheme;
+
+ public slots:
+  QDBusVariant Read(const QString& name_space, const QString& key) {
+    if (name_space != "org.freedesktop.appearance" || key != "color-scheme")
+      sendErrorReply("org.freedesktop.portal.Error.NotFound", "no such setting");
+    return QDBusVariant(color_scheme);
+  }
+};
 
 class ExportAccessTest : public ExplorerFixture {
   Q_OBJECT
@@ -137,6 +160,36 @@ class ExportAccessTest : public ExplorerFixture {
     }
     mixed->ExportTo(Host("C:\\Out\\all"), explorer::ExportFormat::kDatabank, false);
     QCOMPARE(Listed("C:\\Out\\all").size(), size_t(8));
+  }
+
+  void theWindowMenuExportsThroughTheDialogs() {
+    BrowserWindow* mixed = Mixed();
+    mixed->action("FindEntries")->trigger();
+    mixed->findField()->setText("caf");
+    // The file dialog is answered as it comes; the fixture answers the
+    // question of which rows (Yes: the entries shown).
+    QString picked;
+    QTimer picker;
+    picker.setInterval(10);
+    connect(&picker, &QTimer::timeout, [&picked] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        dialog->selectFile(picked);
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own is protected
+      }
+    });
+    picker.start();
+    picked = QString::fromStdString(Host("C:\\Out\\picked.csv"));
+    Trigger("mExport");
+    QVERIFY(!messages_.empty());
+    QCOMPARE(messages_.back(), QString("The find field shows 2 of 8 entries. Export only the entries shown?"));
+    QCOMPARE(Read("C:\\Out\\picked.csv"), Bytes("key,value\r\nLatin,caf\xe9\r\nUtf,caf\xc3\xa9\r\n"));
+    confirm_ = false;  // all entries
+    picked = QString::fromStdString(Host("C:\\Out\\picked.json"));
+    Trigger("mExport");
+    std::vector<std::string> all;
+    for (long row = 0; row < mixed->SortedCount(); ++row) all.push_back(mixed->SortedItem(row));
+    QCOMPARE(Read("C:\\Out\\picked.json"), explorer::ExportText(all, explorer::ExportFormat::kJson));
+    QVERIFY(fatal_.empty());
   }
 
   void anExportWritesTheFileNamedAndFollowsNoLink() {
@@ -277,6 +330,56 @@ class ExportAccessTest : public ExplorerFixture {
     QCOMPARE(QApplication::style()->name(), light_style);
     QCOMPARE(QApplication::palette().color(QPalette::Window), light.color(QPalette::Window));
     QCOMPARE(QApplication::palette().color(QPalette::Text), light.color(QPalette::Text));
+  }
+
+  void thePortalsSettingIsRead_data() {
+    QTest::addColumn<bool>("portal");
+    QTest::addColumn<QVariant>("answer");
+    QTest::addColumn<int>("expected");  // -1: no answer, else the scheme
+    const int dark = int(explorer::ColorScheme::kDark), light = int(explorer::ColorScheme::kLight);
+    QTest::newRow("prefers dark") << true << QVariant(1u) << dark;
+    QTest::newRow("prefers light") << true << QVariant(2u) << light;
+    QTest::newRow("no preference") << true << QVariant(0u) << -1;
+    QTest::newRow("in a second variant") << true << QVariant::fromValue(QDBusVariant(1u)) << dark;
+    QTest::newRow("no number") << true << QVariant(QString("dark")) << -1;
+    QTest::newRow("no portal") << false << QVariant() << -1;
+  }
+  void thePortalsSettingIsRead() {
+    QFETCH(bool, portal);
+    QFETCH(QVariant, answer);
+    QFETCH(int, expected);
+    QProcess daemon;
+    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+    if (!daemon.waitForStarted()) QSKIP("no dbus-daemon to run a bus of the test's own");
+    QVERIFY(daemon.waitForReadyRead(5000));
+    QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    int found = -2;
+    {
+      QDBusConnection service = QDBusConnection::connectToBus(address, "portal");
+      QDBusConnection client = QDBusConnection::connectToBus(address, "client");
+      QVERIFY(service.isConnected() && client.isConnected());
+      // The explorer waits for the answer: the portal answers from a thread of its own.
+      QThread thread;
+      FakePortal settings;
+      settings.color_scheme = answer;
+      settings.moveToThread(&thread);
+      thread.start();
+      if (portal) {
+        QVERIFY(service.registerService("org.freedesktop.portal.Desktop"));
+        QVERIFY(service.registerObject("/org/freedesktop/portal/desktop", &settings,
+                                       QDBusConnection::ExportAllSlots));
+      }
+      std::optional<explorer::ColorScheme> scheme = explorer::PortalColorScheme(client);
+      found = scheme ? int(*scheme) : -1;
+      service.unregisterObject("/org/freedesktop/portal/desktop");
+      thread.quit();
+      thread.wait();
+    }
+    QDBusConnection::disconnectFromBus("portal");
+    QDBusConnection::disconnectFromBus("client");
+    daemon.terminate();
+    daemon.waitForFinished();
+    QCOMPARE(found, expected);
   }
 
   void gtkThemeDecidesWithoutThePortal_data() {
