@@ -171,10 +171,14 @@ class ExportAccessTest : public ExplorerFixture {
     QString picked;
     QTimer picker;
     picker.setInterval(10);
-    connect(&picker, &QTimer::timeout, [&picked] {
+    int tries = 0;
+    connect(&picker, &QTimer::timeout, [&picked, &tries] {
       if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        // The dialog types no name into its name field while that has the focus.
+        if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
         dialog->selectFile(picked);
         static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own is protected
+        if (dialog->isVisible() && ++tries > 100) dialog->reject();  // fails below rather than hangs
       }
     });
     picker.start();
