@@ -38,7 +38,10 @@ MainWindow::MainWindow(QWidget* parent)
   setWindowTitle("NUVIK Vesk");
   resize(628, 458);
   setCentralWidget(area_);
+  // The document area takes its grey from the colours of the moment it is
+  // made, and keeps it: it is given the grey of the scheme now applied.
   explorer::ApplyColorScheme(*qApp);
+  area_->setBackground(QApplication::palette().brush(QPalette::Dark));
   fatal_ = [this](const std::string& message) {
     QMessageBox::critical(this, "VESK", explorer::ToQt(message));
     std::exit(1);

@@ -326,12 +326,14 @@ class ExportAccessTest : public ExplorerFixture {
     QCOMPARE(QApplication::style()->name().toLower(), QString("fusion"));
     QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 100);
     QVERIFY(QApplication::palette().color(QPalette::WindowText).lightness() > 200);
+    QVERIFY(window_->area()->background().color().lightness() < 100);
     QListView* list = Mixed()->sortedList();
     QVERIFY(list->palette().color(QPalette::Base).lightness() < 100);
     QVERIFY(list->palette().color(QPalette::Text).lightness() > 200);
     // Light again: the colours from before.
     restart(explorer::ColorScheme::kLight);
     QCOMPARE(QApplication::style()->name(), light_style);
+    QVERIFY(window_->area()->background().color().lightness() > 100);
     QCOMPARE(QApplication::palette().color(QPalette::Window), light.color(QPalette::Window));
     QCOMPARE(QApplication::palette().color(QPalette::Text), light.color(QPalette::Text));
   }
