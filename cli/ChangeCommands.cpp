@@ -10,6 +10,7 @@
 
 #include "cli/Commands.h"
 #include "databank/Data.h"
+#include "databank/ListingJson.h"
 #include "platform/FileWatch.h"
 #include "platform/Text.h"
 
@@ -84,8 +85,8 @@ Script ParseScript(const std::string& text) {
 // gives both), or as one JSON object: {"key": …, "old": … or null, "new": …}.
 void PrintChange(std::ostream& out, const Data::EntryChange& change, bool json) {
   if (json) {
-    auto value = [](const std::string& text) { return text.empty() ? std::string("null") : JsonString(text); };
-    PrintValue(out, "{\"key\": " + JsonString(change.key) + ", \"old\": " + value(change.before) +
+    auto value = [](const std::string& text) { return text.empty() ? std::string("null") : Data::JsonString(text); };
+    PrintValue(out, "{\"key\": " + Data::JsonString(change.key) + ", \"old\": " + value(change.before) +
                         ", \"new\": " + value(change.after) + "}");
     return;
   }

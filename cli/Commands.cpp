@@ -11,6 +11,7 @@
 #include "cli/ChangeCommands.h"
 #include "databank/Data.h"
 #include "databank/Health.h"
+#include "databank/ListingJson.h"
 #include "interface/File.h"
 #include "logs/Logs.h"
 #include "platform/Error.h"
@@ -131,11 +132,7 @@ void ListEntries(const Words& a, std::ostream& out) {
   auto key_of = [](std::string_view item) { return item.substr(0, item.find(" = ")); };
   auto value_of = [](std::string_view item) { return item.substr(item.find(" = ") + 3); };
   if (given.Has("--json")) {
-    out << "[";
-    for (size_t i = 0; i < items.size(); ++i)
-      out << (i == 0 ? "\n" : ",\n") << "  {\"key\": " << JsonString(key_of(items[i]))
-          << ", \"value\": " << JsonString(value_of(items[i])) << "}";
-    out << (items.empty() ? "]\n" : "\n]\n");
+    Data::WriteJsonListing(out, items);
   } else if (given.Has("--null")) {
     for (std::string_view item : items) out << key_of(item) << '\0' << value_of(item) << '\0';
   } else {
@@ -449,29 +446,6 @@ std::string ValueOrInput(const std::string& word, bool queue_text) {
     crlf += text[i];
   }
   return crlf;
-}
-
-// A text as a JSON string. Bytes that are not UTF-8 are taken as Latin-1.
-std::string JsonString(std::string_view text) {
-  std::string json = "\"";
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t valid = platform::Utf8SequenceLength(text, i);
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += static_cast<char>(c);
-    } else if (c < 0x20 || (c >= 0x80 && valid == 0)) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      json += escaped;
-    } else if (valid > 1) {
-      json.append(text, i, valid);
-      i += valid - 1;
-    } else {
-      json += static_cast<char>(c);
-    }
-  }
-  return json + "\"";
 }
 
 void ReadDashFromStandardInput(bool on) { dash_reads_input = on; }

@@ -77,9 +77,6 @@ Flagged SplitFlags(const std::vector<std::string>& words, size_t argument_count)
 // one line end at its end; a queue text has its LF-only line ends made CR LF.
 std::string ValueOrInput(const std::string& word, bool queue_text = false);
 
-// A text as a JSON string. Bytes that are not UTF-8 are taken as Latin-1.
-std::string JsonString(std::string_view text);
-
 // Prints `value` followed by one LF.
 void PrintValue(std::ostream& out, std::string_view value);
 

@@ -146,7 +146,7 @@ void Batch::Apply(Step& step) {
       for (size_t i = 0; i < step.value.size(); ++i) differing += old[at + i] != step.value[i] ? 1 : 0;
       step.inscribed = differing;
       if (differing == 0) break;
-      lines_[*index].text = written_.emplace_back(old.substr(0, at) + step.value);  // the key stays
+      lines_[index.value_or(0)].text = written_.emplace_back(old.substr(0, at) + step.value);  // the key stays
       changed_ = true;
       break;
     }

@@ -19,6 +19,7 @@
 
 #include "databank/Data.h"
 #include "explorer/Entries.h"
+#include "explorer/Export.h"
 #include "explorer/Text.h"
 #include "explorer/ToolTip.h"
 #include "platform/Paths.h"
@@ -109,6 +110,7 @@ QListView* BrowserWindow::MakeList(const char* name, QAbstractItemModel* model) 
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setTextElideMode(Qt::ElideMiddle);
   list->setContextMenuPolicy(Qt::ActionsContextMenu);
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   connect(list, &QListView::doubleClicked, this, [this] {
     std::string text = SelectedText();
     Request([text](aWindow::Window& window) { aWindow::Follow(window, text); });
@@ -137,40 +139,43 @@ void BrowserWindow::MakeActions() {
       list->addAction(line);
     }
   };
-  AddAction("CopyValue", "Copy value", QKeySequence(Qt::CTRL | Qt::Key_C), sorted,
+  AddAction("CopyValue", "Copy &value", QKeySequence(Qt::CTRL | Qt::Key_C), sorted,
             [this] { Copy([](const std::string& item) { return explorer::SplitItem(item).value; }); });
-  AddAction("CopyKey", "Copy key", QKeySequence(Qt::CTRL | Qt::Key_K), sorted,
+  AddAction("CopyKey", "Copy &key", QKeySequence(Qt::CTRL | Qt::Key_K), sorted,
             [this] { Copy([](const std::string& item) { return explorer::SplitItem(item).key; }); });
-  AddAction("CopyEntry", "Copy entry", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), sorted,
+  AddAction("CopyEntry", "Copy e&ntry", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), sorted,
             [this] { Copy([](const std::string& item) { return item; }); });
-  AddAction("CopyLine", "Copy line", QKeySequence(Qt::CTRL | Qt::Key_C), {plain_list_},
+  AddAction("CopyLine", "Copy &line", QKeySequence(Qt::CTRL | Qt::Key_C), {plain_list_},
             [this] { Copy([](const std::string& item) { return item; }); });
+  AddAction("CopyPath", "Copy &path", QKeySequence(), both, [this] { CopyPath(); });
   separate();
-  AddAction("SetValue", "Set value…", QKeySequence(Qt::Key_F2), sorted, [this] {
+  AddAction("SetValue", "&Set value…", QKeySequence(Qt::Key_F2), sorted, [this] {
     std::string item = SelectedText();
     Request([item](aWindow::Window& window) { aWindow::SetValue(window, item); });
   });
-  AddAction("AddEntry", "Add entry…", QKeySequence(Qt::Key_Insert), sorted,
+  AddAction("AddEntry", "&Add entry…", QKeySequence(Qt::Key_Insert), sorted,
             [this] { Request(aWindow::AddEntry); });
-  AddAction("RemoveEntry", "Remove entry", QKeySequence(Qt::Key_Delete), sorted, [this] {
+  AddAction("RemoveEntry", "&Remove entry", QKeySequence(Qt::Key_Delete), sorted, [this] {
     std::string item = SelectedText();
     Request([item](aWindow::Window& window) { aWindow::RemoveEntry(window, item); });
   });
-  AddAction("Undo", "Undo", QKeySequence::Undo, sorted, [this] { Request(aWindow::Undo); });
-  QAction* redo = AddAction("Redo", "Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), sorted,
+  AddAction("Undo", "&Undo", QKeySequence::Undo, sorted, [this] { Request(aWindow::Undo); });
+  QAction* redo = AddAction("Redo", "Re&do", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), sorted,
                             [this] { Request(aWindow::Redo); });
   redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   separate();
-  addAction(AddAction("FindEntries", "Find…", QKeySequence(Qt::CTRL | Qt::Key_F), both, [this] {
+  addAction(AddAction("FindEntries", "&Find…", QKeySequence(Qt::CTRL | Qt::Key_F), both, [this] {
     find_bar_->show();
     find_->setFocus();
     find_->selectAll();
   }));
   addAction(
-      AddAction("Refresh", "Refresh", QKeySequence(Qt::Key_F5), both, [this] { Request(aWindow::Refresh); }));
-  QAction* automatic = AddAction("AutoRefresh", "Refresh when the file changes", QKeySequence(), both, [] {});
+      AddAction("Refresh", "R&efresh", QKeySequence(Qt::Key_F5), both, [this] { Request(aWindow::Refresh); }));
+  QAction* automatic = AddAction("AutoRefresh", "Refresh &when the file changes", QKeySequence(), both, [] {});
   automatic->setCheckable(true);
   connect(automatic, &QAction::toggled, this, &BrowserWindow::Watch);
+  separate();
+  AddAction("Export", "E&xport…", QKeySequence(), sorted, [this] { AskExport(); });
 }
 
 QAction* BrowserWindow::action(const QString& object_name) const { return findChild<QAction*>(object_name); }
@@ -254,8 +259,13 @@ std::string BrowserWindow::SelectedText() const {
   QListView* list = ShownList();
   QModelIndex index = list->currentIndex();
   // The current row of a list that has the focus is framed, not selected.
-  if (!index.isValid() || !list->selectionModel()->isSelected(index)) return "";
-  return ItemAt(index.row());
+  if (index.isValid() && list->selectionModel()->isSelected(index)) return ItemAt(index.row());
+  // A row can be selected without becoming current (a screen reader selects
+  // through the accessibility interface): the first of them then.
+  int first = -1;
+  for (const QModelIndex& row : list->selectionModel()->selectedRows())
+    if (first < 0 || row.row() < first) first = row.row();
+  return first < 0 ? "" : ItemAt(first);
 }
 
 const std::string& BrowserWindow::ItemAt(int row) const {
@@ -342,6 +352,12 @@ void BrowserWindow::CloseFind() {
 }
 
 void BrowserWindow::Copy(const std::function<std::string(const std::string&)>& part) {
+  std::vector<std::string> items = SelectedItems();
+  if (items.size() > 1) {
+    for (std::string& item : items) item = part(item);
+    QGuiApplication::clipboard()->setText(explorer::ToQt(explorer::Lines(items)));
+    return;
+  }
   std::string item = SelectedText();
   if (!item.empty()) QGuiApplication::clipboard()->setText(explorer::ToQt(part(item)));
 }
@@ -395,6 +411,10 @@ bool BrowserWindow::eventFilter(QObject* watched, QEvent* event) {
   int key = static_cast<QKeyEvent*>(event)->key();
   if (key == Qt::Key_Escape && (watched == find_ || !find_->text().isEmpty())) {
     CloseFind();
+    return true;
+  }
+  if (watched == find_ && (key == Qt::Key_Down || key == Qt::Key_PageDown)) {
+    EnterResults();
     return true;
   }
   if (list != nullptr && (key == Qt::Key_Return || key == Qt::Key_Enter)) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "explorer/Export.h"
 #include "explorer/ListModels.h"
 #include "explorer/WindowSystem.h"
 #include "explorer/aWindow.h"
@@ -53,8 +54,15 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   void Progress(long lines, long total) override;
   void ListingEnded(const std::string& note) override;
 
-  // The text of the selected item of the list shown ("" when none).
+  // The text of the selected item of the list shown ("" when none): with
+  // several selected, the current one when it is selected, else the first.
   std::string SelectedText() const;
+  // The selected items of the list shown, in the order of its rows.
+  std::vector<std::string> SelectedItems() const;
+  // Writes the data-storage listing to the file at the host path
+  // `host_path`: every item, or with `shown_only` the rows that the find
+  // field shows. Raises platform::Error when it cannot be written.
+  void ExportTo(const std::string& host_path, explorer::ExportFormat format, bool shown_only) const;
   // The status bar's texts: the count, and the note of the last listing.
   QString CountText() const;
   QString NoteText() const;
@@ -83,6 +91,11 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   const std::string& ItemAt(int row) const;
   int RowOf(const std::string& text) const;
   void Copy(const std::function<std::string(const std::string&)>& part);
+  void CopyPath();
+  // Asks for the file and, while the find field filters, which rows; exports.
+  void AskExport();
+  // Down from the find field: the focus goes to the results, on the first row.
+  void EnterResults();
   void Filter(const QString& text);
   void CloseFind();
   void ScheduleStatus();

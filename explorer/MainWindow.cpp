@@ -21,6 +21,7 @@
 #include "explorer/GoTo.h"
 #include "explorer/Navigation.h"
 #include "explorer/SearchAllWindow.h"
+#include "explorer/ColorScheme.h"
 #include "explorer/Text.h"
 #include "explorer/WindowLabels.h"
 #include "platform/Hooks.h"
@@ -42,6 +43,10 @@ MainWindow::MainWindow(QWidget* parent)
   setWindowTitle(MainBox::kMainCaption);
   resize(628, 458);
   setCentralWidget(area_);
+  // The document area takes its grey from the colours of the moment it is
+  // made, and keeps it: it is given the grey of the scheme now applied.
+  explorer::ApplyColorScheme(*qApp);
+  area_->setBackground(QApplication::palette().brush(QPalette::Dark));
   fatal_ = [this](const std::string& message) {
     QMessageBox::critical(this, "VESK", explorer::ToQt(message));
     std::exit(1);
@@ -54,20 +59,20 @@ MainWindow::MainWindow(QWidget* parent)
   statusBar()->addWidget(advanced_target_, 1);
 
   QMenuBar* bar = menuBar();
-  AddAction(nullptr, "mOpenFileLoc", "Open FileLoc", [] { MainBox::OpenFileLoc(); });
-  recent_menu_ = bar->addMenu("Recent");
+  AddAction(nullptr, "mOpenFileLoc", "&Open FileLoc", [] { MainBox::OpenFileLoc(); });
+  recent_menu_ = bar->addMenu("&Recent");
   recent_menu_->setObjectName("mRecent");
   connect(recent_menu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
-  QMenu* format = bar->addMenu("Load as");
+  QMenu* format = bar->addMenu("&Load as");
   format->setObjectName("mFormat");
   auto* group = new QActionGroup(this);
   group->setExclusive(true);
   const std::pair<MainBox::LoadAs, std::pair<const char*, const char*>> items[] = {
-      {MainBox::LoadAs::kGuess, {"mFormatAuto", "Guess"}},
-      {MainBox::LoadAs::kDataStorage, {"mFormatDS", "Data storage"}},
-      {MainBox::LoadAs::kCommandFlow, {"mFormatCF", "Command flow"}},
-      {MainBox::LoadAs::kLog, {"mFormatASCII", "Log"}},
-      {MainBox::LoadAs::kAssociated, {"mFormatExternal", "Associated"}},
+      {MainBox::LoadAs::kGuess, {"mFormatAuto", "&Guess"}},
+      {MainBox::LoadAs::kDataStorage, {"mFormatDS", "&Data storage"}},
+      {MainBox::LoadAs::kCommandFlow, {"mFormatCF", "&Command flow"}},
+      {MainBox::LoadAs::kLog, {"mFormatASCII", "L&og"}},
+      {MainBox::LoadAs::kAssociated, {"mFormatExternal", "&Associated"}},
   };
   for (const auto& [choice, names] : items) {
     QAction* item =
@@ -76,25 +81,29 @@ MainWindow::MainWindow(QWidget* parent)
     group->addAction(item);
     load_as_[choice] = item;
   }
-  QMenu* advanced = bar->addMenu("Advanced");
+  QMenu* advanced = bar->addMenu("&Advanced");
   advanced->setObjectName("xAdvanced");
-  AddAction(advanced, "xReSave", "ReSave sorted", [] { MainBox::ReSaveSorted(); });
-  AddAction(advanced, "xAddTDS", "Add/Update TDS record", [] { MainBox::AddUpdateTdsRecord(); });
-  AddAction(advanced, "xEdit", "Edit", nullptr)->setEnabled(false);
-  window_menu_ = bar->addMenu("Window");
+  AddAction(advanced, "xReSave", "&ReSave sorted", [] { MainBox::ReSaveSorted(); });
+  AddAction(advanced, "xAddTDS", "Add/Update &TDS record", [] { MainBox::AddUpdateTdsRecord(); });
+  AddAction(advanced, "xEdit", "&Edit", nullptr)->setEnabled(false);
+  window_menu_ = bar->addMenu("&Window");
   window_menu_->setObjectName("mWindow");
   window_commands_ = {
-      AddAction(window_menu_, "mCascade", "Cascade",
+      AddAction(window_menu_, "mCascade", "&Cascade",
                 [this] {
                   // Cascaded windows keep their design size, as far as the area has room.
                   area_->cascadeSubWindows();
                   for (const auto& [browser, label] : LabelledWindows()) browser->ShrinkIntoArea();
                 }),
-      AddAction(window_menu_, "mTile", "Tile", [this] { area_->tileSubWindows(); }),
-      AddAction(window_menu_, "mCloseAll", "Close all", [this] { area_->closeAllSubWindows(); }),
-      AddAction(window_menu_, "mRefresh", "Refresh the active window",
+      AddAction(window_menu_, "mTile", "&Tile", [this] { area_->tileSubWindows(); }),
+      AddAction(window_menu_, "mCloseAll", "Close &all", [this] { area_->closeAllSubWindows(); }),
+      AddAction(window_menu_, "mRefresh", "&Refresh the active window",
                 [this] {
                   if (BrowserWindow* browser = ActiveBrowser()) browser->action("Refresh")->trigger();
+                }),
+      AddAction(window_menu_, "mExport", "&Export the active window…",
+                [this] {
+                  if (BrowserWindow* browser = ActiveBrowser()) browser->action("Export")->trigger();
                 }),
   };
   connect(window_menu_, &QMenu::aboutToShow, this, &MainWindow::FillWindowMenu);
@@ -102,14 +111,14 @@ MainWindow::MainWindow(QWidget* parent)
   addDockWidget(Qt::BottomDockWidgetArea, search);
   search->hide();
   connect(search, &SearchAllWindow::commandRequested, this, &MainWindow::RunCommand);
-  QMenu* go = bar->addMenu("Go");
+  QMenu* go = bar->addMenu("&Go");
   go->setObjectName("mGo");
-  AddAction(go, "mGoTo", "Go to…", [this] {
+  AddAction(go, "mGoTo", "&Go to…", [this] {
     std::string text;
     if (explorer::AskGoTo(this, text)) explorer::GoTo(text);
   })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-  AddAction(go, "mBack", "Back", [] { explorer::Back(); })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
-  AddAction(go, "mSearchAll", "Search all databanks…", [search] { search->Begin(); })
+  AddAction(go, "mBack", "&Back", [] { explorer::Back(); })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+  AddAction(go, "mSearchAll", "&Search all databanks…", [search] { search->Begin(); })
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
 
   connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* activated) {

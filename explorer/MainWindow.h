@@ -64,7 +64,7 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   QMdiArea* area_;
   QMenu* window_menu_ = nullptr;
   QMenu* recent_menu_ = nullptr;
-  QList<QAction*> window_commands_;  // Cascade, Tile, Close all, Refresh
+  QList<QAction*> window_commands_;  // Cascade, Tile, Close all, Refresh, Export
   QLabel* advanced_target_ = nullptr;
   std::map<MainBox::LoadAs, QAction*> load_as_;
   FatalHandler fatal_;

@@ -243,17 +243,28 @@ RewriteSerials RewriteFile(const std::string& path, const std::string& swap,
   return ReleasingSwap(swap, [&] { return Rewrite(path, keep, tail, order); });
 }
 
+namespace {
+
+// Replaces the file at the host path `real` (links resolved), which errors
+// name as `path`, with `content`.
+RewriteSerials ReplaceAt(const std::string& path, const std::string& real, const std::string& content) {
+  struct stat old_facts;
+  bool exists = CurrentHost().Stat(real, &old_facts) == 0;
+  Replacement replacement(path, real, exists ? &old_facts : nullptr);
+  RewriteSerials serials{replacement.serial(), 0, ""};
+  replacement.Write(content);
+  replacement.Commit();
+  return serials;
+}
+
+}  // namespace
+
 RewriteSerials ReplaceContent(const std::string& path, const std::string& content, const std::string& swap) {
-  return ReleasingSwap(swap, [&] {
-    std::string real = RealHostPath(path);
-    struct stat old_facts;
-    bool exists = CurrentHost().Stat(real, &old_facts) == 0;
-    Replacement replacement(path, real, exists ? &old_facts : nullptr);
-    RewriteSerials serials{replacement.serial(), 0, ""};
-    replacement.Write(content);
-    replacement.Commit();
-    return serials;
-  });
+  return ReleasingSwap(swap, [&] { return ReplaceAt(path, RealHostPath(path), content); });
+}
+
+void ReplaceHostFile(const std::string& host_path, const std::string& content) {
+  ReplaceAt(ToWindows(host_path), WithoutLinks(host_path), content);
 }
 
 SwapFound LookAtSwap(const std::string& swap, const std::string& path) {

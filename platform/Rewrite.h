@@ -80,6 +80,11 @@ RewriteSerials RewriteFile(const std::string& path, const std::string& swap,
 // name could not be removed.
 RewriteSerials ReplaceContent(const std::string& path, const std::string& content, const std::string& swap = "");
 
+// ReplaceContent for a file named by its host path (one the user picked in a
+// file dialog), taken as it is: no drive mapping, no search for a name in
+// another letter case. Nothing found at the new file's name is followed.
+void ReplaceHostFile(const std::string& host_path, const std::string& content);
+
 // Appends `text` to the file at `path`, created when absent, and syncs it. A
 // last line that lacks its line end is ended first, so the text never joins
 // it. When any step fails the file is cut back to its old length (a file the

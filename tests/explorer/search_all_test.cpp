@@ -368,7 +368,7 @@ class SearchAllTest : public ExplorerFixture {
 
   void theGoMenuComesAfterTheExistingMenus() {
     QStringList menus;
-    for (QAction* item : window_->menuBar()->actions()) menus << item->text();
+    for (QAction* item : window_->menuBar()->actions()) menus << QString(item->text()).remove('&');
     QCOMPARE(menus, (QStringList{"Open FileLoc", "Recent", "Load as", "Advanced", "Window", "Go"}));
     QCOMPARE(window_->action("mGoTo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
     QCOMPARE(window_->action("mBack")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
