@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "databank/Data.h"
 
@@ -9,5 +10,8 @@ namespace explorer {
 // The key and value of a data-storage item "key = value" as the listing
 // formed it (a key holds no "="); an item without " = " is all key.
 Data::Entry SplitItem(const std::string& item);
+// The same, as views of `item`.
+std::string_view ItemKey(std::string_view item);
+std::string_view ItemValue(std::string_view item);
 
 }  // namespace explorer

@@ -94,12 +94,14 @@ std::string LoadingCaption(const std::string& format) {
 
 void FillList(Window& window, std::string& path) {
   window.listing = true;
+  window.listing_path = path;
   window.listed = platform::StampOf(Data::ResolveDatabank(path));
   std::string note;
   if (window.format == "DSP") note = ListDataStorage(window, path);
   if (window.format == "CFP") note = ListCommandFlow(window, path);
   if (window.format == "Log") note = ListLog(window, path);
   window.listing = false;
+  window.listing_path.clear();
   if (window.view != nullptr) window.view->ListingEnded(note);
 }
 

@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QThread>
+#include <algorithm>
 #include <cstdlib>
 
 #include "explorer/BrowserWindow.h"
@@ -47,6 +49,15 @@ MainWindow::MainWindow(QWidget* parent)
   advanced_target_ = new QLabel();
   advanced_target_->setObjectName("AdvancedTarget");
   statusBar()->addWidget(advanced_target_, 1);
+  listing_ = new QLabel();
+  listing_->setObjectName("ListingProgress");
+  listing_bar_ = new QProgressBar();
+  listing_bar_->setObjectName("ListingProgressBar");
+  listing_bar_->setMaximumWidth(160);
+  statusBar()->addPermanentWidget(listing_);
+  statusBar()->addPermanentWidget(listing_bar_);
+  listing_->hide();
+  listing_bar_->hide();
 
   QMenuBar* bar = menuBar();
   AddAction(nullptr, "mOpenFileLoc", "Open FileLoc", [] { MainBox::OpenFileLoc(); });
@@ -142,7 +153,31 @@ explorer::BrowserView* MainWindow::CreateBrowserWindow(std::shared_ptr<aWindow::
   auto* browser = new BrowserWindow(std::move(window), area_);
   area_->addSubWindow(browser);
   connect(browser, &BrowserWindow::commandRequested, this, &MainWindow::RunCommand);
+  connect(browser, &BrowserWindow::progressed, this,
+          [this, browser](long lines, long total) { ShowListing(browser, lines, total); });
+  connect(browser, &BrowserWindow::listed, this, [this, browser] { ListingDone(browser); });
+  connect(browser, &QObject::destroyed, this, [this, browser] { ListingDone(browser); });
   return browser;
+}
+
+void MainWindow::ShowListing(BrowserWindow* browser, long lines, long total) {
+  listing_window_ = browser;
+  const std::string& path = browser->window().listing_path;
+  listing_->setText(QString("Listing %1: %2 of %3 lines")
+                        .arg(explorer::ToQt(path))
+                        .arg(lines)
+                        .arg(std::max(lines, total)));
+  listing_bar_->setRange(0, static_cast<int>(std::max(lines, total)));
+  listing_bar_->setValue(static_cast<int>(lines));
+  listing_->show();
+  listing_bar_->show();
+}
+
+void MainWindow::ListingDone(const BrowserWindow* browser) {
+  if (browser != listing_window_) return;
+  listing_window_ = nullptr;
+  listing_->hide();
+  listing_bar_->hide();
 }
 
 void MainWindow::SetMainCaption(const std::string& caption) { setWindowTitle(explorer::ToQt(caption)); }

@@ -13,6 +13,7 @@ class BrowserWindow;
 class QAction;
 class QLabel;
 class QMenu;
+class QProgressBar;
 
 // MainBox as a Qt multiple-document window. The logic lives in MainBox.cpp
 // and aWindow.cpp; this class shows it and forwards the user's commands.
@@ -54,12 +55,19 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   void FillWindowMenu();
   void FillRecentMenu();
   BrowserWindow* ActiveBrowser() const;
+  void ShowListing(BrowserWindow* browser, long lines, long total);
+  void ListingDone(const BrowserWindow* browser);
 
   QMdiArea* area_;
   QMenu* window_menu_ = nullptr;
   QMenu* recent_menu_ = nullptr;
   QList<QAction*> window_commands_;  // Cascade, Tile, Close all, Refresh
   QLabel* advanced_target_ = nullptr;
+  // The progress of the listing that reported last (ListingProgress,
+  // ListingProgressBar): a first listing runs in a minimized window.
+  QLabel* listing_ = nullptr;
+  QProgressBar* listing_bar_ = nullptr;
+  const BrowserWindow* listing_window_ = nullptr;
   std::map<MainBox::LoadAs, QAction*> load_as_;
   FatalHandler fatal_;
   QElapsedTimer since_events_;

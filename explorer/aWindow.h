@@ -14,6 +14,7 @@ struct Window {
   std::string Tag;                        // the path shown, once the list is filled
   std::string format;                     // "DSP", "CFP" or "Log" once the view is chosen
   bool listing = false;                   // its list is being filled
+  std::string listing_path;               // the path being listed, while it lists
   std::optional<platform::Stamp> listed;  // the file's stamp when its list was last filled
 };
 
