@@ -17,6 +17,10 @@ void ClearCaches() {
   State().line_indexes.clear();
 }
 
+void ForgetListingText() {
+  for (LineIndex& index : State().line_indexes) index.text.reset();
+}
+
 void ForgetCachedEntries(const std::string& name) {
   std::string wanted = platform::Upper(platform::Trim(name));
   Caches& caches = State().caches;

@@ -41,6 +41,10 @@ std::string MachinePath(const std::string& key, const std::string& name);
 // Caches. ClearCaches also forgets the line indexes and a listing's kept text.
 void ClearCaches();
 void ForgetCachedEntries(const std::string& name);
+// Lets go of the text of a databank that a listing kept for its later line
+// lookups (up to 64 MiB), and keeps the line indexes: for a caller that
+// holds the entries it listed and needs no second copy of them.
+void ForgetListingText();
 
 // Swap files.
 std::string AllocateSwap(const std::string& databank);

@@ -17,6 +17,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "databank/Data.h"
 #include "explorer/Entries.h"
 #include "explorer/Find.h"
@@ -312,6 +316,11 @@ void BrowserWindow::Progress(long lines, long total) {
 void BrowserWindow::ListingEnded(const std::string& note) {
   sorted_model_.EndListing();
   plain_model_.EndListing();
+#ifdef __GLIBC__
+  // Collecting and sorting a long listing, and the rows it replaced, freed
+  // far more than the new rows hold: the memory goes back to the system.
+  malloc_trim(0);
+#endif
   note_->setText(explorer::ToQt(note));
   if (kept_selection_) Reselect(*kept_selection_, kept_top_);
   kept_selection_.reset();
@@ -377,8 +386,11 @@ void BrowserWindow::FindNext(bool forward) {
   QListView* list = ShownList();
   const ItemListModel& model = list == sorted_list_ ? static_cast<const ItemListModel&>(sorted_model_)
                                                     : static_cast<const ItemListModel&>(plain_model_);
+  // From the selected row; the framed current row of a list that has the
+  // focus is no selection.
   QModelIndex current = list->currentIndex();
-  int row = model.NextMatch(current.isValid() ? current.row() : -1, forward, find);
+  bool selected = current.isValid() && list->selectionModel()->isSelected(current);
+  int row = model.NextMatch(selected ? current.row() : -1, forward, find);
   if (row < 0) return;
   list->setCurrentIndex(model.index(row, 0));
   list->scrollTo(model.index(row, 0));

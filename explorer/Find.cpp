@@ -23,15 +23,20 @@ FindText::FindText(const QString& text) : text_(text) {
   if (!ascii_) return;
   for (QChar c : text) folded_ += Lower(static_cast<char>(c.unicode()));
   folds_from_non_ascii_ = folded_.find_first_of("ks") != std::string::npos;
+  letters_ = std::any_of(folded_.begin(), folded_.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 bool FindText::InAscii(std::string_view text) const {
+  // Without letters, case plays no part: the plain search is the fastest.
+  if (!letters_) return text.find(folded_) != std::string_view::npos;
   if (folded_.size() > text.size()) return false;
+  // A letter and its capital differ in the bit 0x20 alone, and no other
+  // byte becomes the small letter when that bit is set.
   const char first = folded_[0];
-  const char other = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
+  const char case_bit = first >= 'a' && first <= 'z' ? 0x20 : 0;
   const char* end = text.data() + text.size() - folded_.size() + 1;
   for (const char* at = text.data(); at < end; ++at) {
-    if (*at != first && *at != other) continue;
+    if ((*at | case_bit) != first) continue;
     size_t i = 1;
     while (i < folded_.size() && Lower(at[i]) == folded_[i]) ++i;
     if (i == folded_.size()) return true;

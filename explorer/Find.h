@@ -30,7 +30,8 @@ class FindText {
 
   QString text_;
   bool ascii_ = false;
-  std::string folded_;          // the ASCII text, lower case
+  std::string folded_;                 // the ASCII text, lower case
+  bool letters_ = false;               // holds ASCII letters
   bool folds_from_non_ascii_ = false;  // holds k or s: KELVIN SIGN and LONG S fold to them
 };
 

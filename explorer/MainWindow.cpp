@@ -163,12 +163,11 @@ explorer::BrowserView* MainWindow::CreateBrowserWindow(std::shared_ptr<aWindow::
 void MainWindow::ShowListing(BrowserWindow* browser, long lines, long total) {
   listing_window_ = browser;
   const std::string& path = browser->window().listing_path;
-  listing_->setText(QString("Listing %1: %2 of %3 lines")
-                        .arg(explorer::ToQt(path))
-                        .arg(lines)
-                        .arg(std::max(lines, total)));
-  listing_bar_->setRange(0, static_cast<int>(std::max(lines, total)));
-  listing_bar_->setValue(static_cast<int>(lines));
+  // The step that finds the end of the file counts as a line of its own.
+  long shown = total > 0 ? std::min(lines, total) : lines;
+  listing_->setText(QString("Listing %1: %2 of %3 lines").arg(explorer::ToQt(path)).arg(shown).arg(total));
+  listing_bar_->setRange(0, static_cast<int>(total));
+  listing_bar_->setValue(static_cast<int>(shown));
   listing_->show();
   listing_bar_->show();
 }

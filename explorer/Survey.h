@@ -8,6 +8,7 @@ namespace explorer {
 
 struct FileSurvey {
   long lines = 0;                // counted as the store counts them
+  long last_filled = 0;          // the last line that holds more than blanks (0: none)
   bool bare_line_feeds = false;  // a line feed without a carriage return before it
 };
 
