@@ -52,14 +52,17 @@ double ResidentMiB() {
   return 0;
 }
 
-// One `nuvik list DATABANK` process, its output to /dev/null.
-double NuvikList(const std::string& databank) {
+// One `nuvik [--log] list DATABANK` process, its output to /dev/null.
+double NuvikList(const std::string& databank, bool log) {
   auto start = std::chrono::steady_clock::now();
   pid_t child = ::fork();
   if (child == 0) {
     std::FILE* null = std::freopen("/dev/null", "w", stdout);
     (void)null;
-    ::execl(NUVIK_BINARY, "nuvik", "list", databank.c_str(), static_cast<char*>(nullptr));
+    if (log)
+      ::execl(NUVIK_BINARY, "nuvik", "--log", "list", databank.c_str(), static_cast<char*>(nullptr));
+    else
+      ::execl(NUVIK_BINARY, "nuvik", "list", databank.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
@@ -104,8 +107,11 @@ int main(int argc, char** argv) {
   std::string databank = world.MakeDatabank("million", entries);
   double file_mib = static_cast<double>(std::filesystem::file_size(platform::ToHost(databank))) / (1 << 20);
 
-  std::vector<double> nuvik;
-  for (int run = 0; run < runs; ++run) nuvik.push_back(NuvikList(databank));
+  std::vector<double> nuvik, nuvik_log;
+  for (int run = 0; run < runs; ++run) {
+    nuvik.push_back(NuvikList(databank, false));
+    nuvik_log.push_back(NuvikList(databank, true));
+  }
 
   QApplication application(argc, argv);
   MainWindow window;
@@ -114,7 +120,8 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   double idle_mib = ResidentMiB();
 
-  std::vector<double> first, refresh, one, two, one_blocked, two_blocked;
+  std::vector<double> first, refresh, one, two, one_blocked, two_blocked, letter, beyond_ascii,
+      beyond_ascii_blocked;
   double listed_mib = 0, found_mib = 0, refreshed_mib = 0;
   long listed = 0;
   std::string first_note, refresh_note;
@@ -148,6 +155,15 @@ int main(int argc, char** argv) {
     two_blocked.push_back(second_key.blocked);
     rows_one = first_key.rows;
     rows_two = second_key.rows;
+    // A letter that no entry holds (every byte looked at), and a text
+    // beyond ASCII, which goes the way of QString.
+    browser.findField()->clear();
+    Keystroke none = Type(browser, "x");
+    browser.findField()->clear();
+    Keystroke unicode = Type(browser, QString::fromUtf8("\xC3\xA9"));
+    letter.push_back(none.answered);
+    beyond_ascii.push_back(unicode.answered);
+    beyond_ascii_blocked.push_back(unicode.blocked);
     found_mib = std::max(found_mib, ResidentMiB());
     browser.findField()->clear();
     window.area()->closeAllSubWindows();
@@ -160,13 +176,18 @@ int main(int argc, char** argv) {
               file_mib, runs);
   std::printf("| what | time | against nuvik list |\n|---|---|---|\n");
   std::printf("| nuvik list (process, output to /dev/null) | %.2f s | 1.00x |\n", list_time);
+  std::printf("| nuvik --log list (the store's log on) | %.2f s | %.2fx |\n", Median(nuvik_log),
+              Median(nuvik_log) / list_time);
   std::printf("| explorer: first listing | %.2f s | %.2fx |\n", Median(first), Median(first) / list_time);
   std::printf("| explorer: F5 | %.2f s | %.2fx |\n", Median(refresh), Median(refresh) / list_time);
   std::printf("| find: first character \"9\" (%d rows), answered | %.0f ms | |\n", rows_one, Median(one) * 1000);
   std::printf("| find: first character, window blocked | %.1f ms | |\n", Median(one_blocked) * 1000);
   std::printf("| find: second character \"98\" (%d rows), answered | %.0f ms | |\n", rows_two,
               Median(two) * 1000);
-  std::printf("| find: second character, window blocked | %.1f ms | |\n\n", Median(two_blocked) * 1000);
+  std::printf("| find: second character, window blocked | %.1f ms | |\n", Median(two_blocked) * 1000);
+  std::printf("| find: \"x\" (no entry holds it), answered | %.0f ms | |\n", Median(letter) * 1000);
+  std::printf("| find: \"\xC3\xA9\" (beyond ASCII: QString), answered | %.0f ms | |\n", Median(beyond_ascii) * 1000);
+  std::printf("| find: \"\xC3\xA9\", window blocked | %.1f ms | |\n\n", Median(beyond_ascii_blocked) * 1000);
   std::printf("Notes: first listing \"%s\", F5 \"%s\"\n\n", first_note.c_str(), refresh_note.c_str());
   std::printf("| resident memory (VmRSS) | MiB | against the file |\n|---|---|---|\n");
   std::printf("| the file | %.1f | 1.00x |\n", file_mib);

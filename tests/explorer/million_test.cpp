@@ -236,14 +236,14 @@ class MillionTest : public ExplorerFixture {
     auto* label = window_->findChild<QLabel*>("ListingProgress");
     auto* bar = window_->findChild<QProgressBar*>("ListingProgressBar");
     QVERIFY(label != nullptr && bar != nullptr);
-    QVERIFY(label->isHidden() && bar->isHidden());
+    QVERIFY(!label->isVisible() && !bar->isVisible());
     QStringList seen;
     int most = 0, own_most = 0;
     QTimer watch;
     watch.setInterval(0);
     connect(&watch, &QTimer::timeout, [&] {
-      if (!label->isHidden()) seen << label->text();
-      if (!bar->isHidden()) most = std::max(most, bar->value());
+      if (label->isVisible()) seen << label->text();
+      if (bar->isVisible()) most = std::max(most, bar->value());
       const auto& listing = MainBox::State().window_slots[1];
       if (listing && listing->view)
         own_most = std::max(own_most, static_cast<BrowserWindow*>(listing->view)->findChild<QProgressBar*>()->value());
@@ -257,7 +257,7 @@ class MillionTest : public ExplorerFixture {
     QVERIFY2(seen.back() != seen.front(), qPrintable(seen.back()));
     QVERIFY(most > 1000 && most <= 3001);
     QVERIFY(own_most > 1000);
-    QVERIFY(label->isHidden() && bar->isHidden());
+    QVERIFY(!label->isVisible() && !bar->isVisible());
     QCOMPARE(big->CountText(), QString("3000 entries"));
   }
 
