@@ -83,9 +83,12 @@ void ItemListModel::Clear() {
 bool ItemListModel::Passes(std::string_view text) const { return sorted_ ? find_.InEntry(text) : find_.In(text); }
 
 bool ItemListModel::Matching(const explorer::ListItems& items, const explorer::FindText& find,
-                             const std::atomic<bool>* stale, std::vector<uint32_t>& indices) const {
-  for (long index = 0; index < items.Size(); ++index) {
-    if (stale != nullptr && index % kItemsPerLook == 0 && stale->load(std::memory_order_relaxed)) return false;
+                             const std::vector<uint32_t>* among, const std::atomic<bool>* stale,
+                             std::vector<uint32_t>& indices) const {
+  long count = among != nullptr ? static_cast<long>(among->size()) : items.Size();
+  for (long i = 0; i < count; ++i) {
+    if (stale != nullptr && i % kItemsPerLook == 0 && stale->load(std::memory_order_relaxed)) return false;
+    long index = among != nullptr ? static_cast<long>((*among)[static_cast<size_t>(i)]) : i;
     std::string_view text = items.At(index);
     if (sorted_ ? find.InEntry(text) : find.In(text)) indices.push_back(static_cast<uint32_t>(index));
   }
@@ -95,10 +98,15 @@ bool ItemListModel::Matching(const explorer::ListItems& items, const explorer::F
 void ItemListModel::FilterNow() {
   shown_.clear();
   all_shown_ = find_.Empty();
-  if (!all_shown_) Matching(*items_, find_, nullptr, shown_);
+  if (!all_shown_) Matching(*items_, find_, nullptr, nullptr, shown_);
 }
 
 void ItemListModel::SetFilter(const QString& text) {
+  // A text that holds the one whose rows are shown passes only among them:
+  // typing on narrows the rows of the last answer.
+  std::vector<uint32_t> among;
+  bool narrowing = !all_shown_ && !filtering_ && !find_.Empty() && text.contains(find_.Text(), Qt::CaseInsensitive);
+  if (narrowing) among = shown_;
   StopBackground();
   ++generation_;
   find_ = explorer::FindText(text);
@@ -113,9 +121,9 @@ void ItemListModel::SetFilter(const QString& text) {
   filtering_ = true;
   stale_ = std::make_shared<std::atomic<bool>>(false);
   pool_.start([this, items = std::shared_ptr<const explorer::ListItems>(items_), find = find_, stale = stale_,
-               generation = generation_]() mutable {
+               generation = generation_, among = std::move(among), narrowing]() mutable {
     std::vector<uint32_t> indices;
-    bool answered = Matching(*items, find, stale.get(), indices);
+    bool answered = Matching(*items, find, narrowing ? &among : nullptr, stale.get(), indices);
     // The items are let go here, on this thread, before StopBackground's wait ends.
     items.reset();
     if (!answered) return;

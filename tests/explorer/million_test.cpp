@@ -150,6 +150,13 @@ class MillionTest : public ExplorerFixture {
     QCOMPARE(Items(big->sortedList()), Passing(items, "1234"));
     QCOMPARE(big->CountText(), QString("%1 of 20000 entries").arg(Passing(items, "1234").size()));
     QCOMPARE(big->SelectedText(), Bytes("Key1234 = value 1234"));
+    // Typing on narrows the rows of the last answer; taking a character
+    // back looks at every item again.
+    for (const char* text : {"12345", "1234 ", "VALUE 1234", "1234"}) {
+      big->findField()->setText(text);
+      QTRY_VERIFY(!Model(big)->Filtering());
+      QVERIFY2(Items(big->sortedList()) == Passing(items, text), text);
+    }
     // A refresh while a filter stands lists the file filtered the same way.
     Write("C:\\Data\\big", Read("C:\\Data\\big") + "Extra1234 = 1\r\n");
     Press(big->sortedList(), Qt::Key_F5);
