@@ -120,6 +120,19 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   double idle_mib = ResidentMiB();
 
+  // The store's own listing in this process, logs on as the explorer has
+  // them, each entry dropped: what the explorer adds is the rest.
+  std::vector<double> store;
+  for (int run = 0; run < runs; ++run) {
+    Data::ClearCaches();
+    Logs::RotateIoLog(false);
+    auto start = std::chrono::steady_clock::now();
+    long entries_listed = 0;
+    Data::ListDataStorage(databank, [&](const std::string&) { ++entries_listed; });
+    store.push_back(Seconds(start));
+  }
+  Data::ForgetListings();
+
   std::vector<double> first, refresh, one, two, one_blocked, two_blocked, letter, beyond_ascii,
       beyond_ascii_blocked;
   double listed_mib = 0, found_mib = 0, refreshed_mib = 0;
@@ -178,6 +191,8 @@ int main(int argc, char** argv) {
   std::printf("| nuvik list (process, output to /dev/null) | %.2f s | 1.00x |\n", list_time);
   std::printf("| nuvik --log list (the store's log on) | %.2f s | %.2fx |\n", Median(nuvik_log),
               Median(nuvik_log) / list_time);
+  std::printf("| the store's listing in process, logs on, entries dropped | %.2f s | %.2fx |\n", Median(store),
+              Median(store) / list_time);
   std::printf("| explorer: first listing | %.2f s | %.2fx |\n", Median(first), Median(first) / list_time);
   std::printf("| explorer: F5 | %.2f s | %.2fx |\n", Median(refresh), Median(refresh) / list_time);
   std::printf("| find: first character \"9\" (%d rows), answered | %.0f ms | |\n", rows_one, Median(one) * 1000);

@@ -17,8 +17,9 @@ void ClearCaches() {
   State().line_indexes.clear();
 }
 
-void ForgetListingText() {
-  for (LineIndex& index : State().line_indexes) index.text.reset();
+void ForgetListings() {
+  State().line_indexes.clear();
+  State().line_indexes.shrink_to_fit();
 }
 
 void ForgetCachedEntries(const std::string& name) {

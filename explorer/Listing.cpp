@@ -51,9 +51,9 @@ std::string ListDataStorage(Window& window, const std::string& path) {
   } catch (const platform::Error& error) {
     failed = "listing stopped: " + std::string(error.what());
   }
-  // The window holds the entries now; the store's copy of the file's text
-  // would only double them.
-  Data::ForgetListingText();
+  // The window holds the entries now; the store's copy of the file's text,
+  // and its index of the lines, would only double them.
+  Data::ForgetListings();
   if (!failed.empty()) return Joined(failed, note);
   if (window.view == nullptr) return note;
   return Joined(StopReason(file, line, survey, window.listed), note);
