@@ -1,7 +1,9 @@
 #include "explorer/ListItems.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "explorer/Entries.h"
 #include "platform/Text.h"
@@ -24,9 +26,35 @@ unsigned char Folded(char c) {
 // first, as a shorter text does). Two texts with different numbers are
 // ordered by them; only equal ones need a look at all their bytes.
 uint64_t FoldedPrefix(std::string_view text) {
+  unsigned char bytes[8] = {};
+  std::memcpy(bytes, text.data(), std::min<size_t>(8, text.size()));
   uint64_t prefix = 0;
-  for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < text.size() ? Folded(text[i]) : 0);
+  for (unsigned char byte : bytes) prefix = prefix << 8 | Folded(static_cast<char>(byte));
   return prefix;
+}
+
+struct Keyed {
+  uint64_t prefix;
+  uint32_t arrival;
+};
+
+// Sorts by prefix, keeping the order of equal prefixes: one pass a byte,
+// least significant first, passing over the bytes that all share (the
+// common beginning of a databank's keys).
+void RadixSort(std::vector<Keyed>& keyed) {
+  std::vector<std::array<size_t, 256>> counts(8);
+  for (auto& count : counts) count.fill(0);
+  for (const Keyed& one : keyed)
+    for (int byte = 0; byte < 8; ++byte) ++counts[byte][(one.prefix >> (8 * byte)) & 0xFF];
+  std::vector<Keyed> other(keyed.size());
+  for (int byte = 0; byte < 8; ++byte) {
+    std::array<size_t, 256>& count = counts[byte];
+    if (std::count(count.begin(), count.end(), 0) == 255) continue;  // one value: no change
+    size_t start = 0;
+    for (size_t& bucket : count) start += std::exchange(bucket, start);
+    for (const Keyed& one : keyed) other[count[(one.prefix >> (8 * byte)) & 0xFF]++] = one;
+    keyed.swap(other);
+  }
 }
 
 bool SameKey(std::string_view a, std::string_view b) {
@@ -61,20 +89,21 @@ std::string_view TextArena::At(size_t index) const {
 void ListItems::Append(std::string_view text) { texts_.Add(text); }
 
 void ListItems::Sort() {
-  struct Keyed {
-    uint64_t prefix;
-    uint32_t arrival;
-  };
   std::vector<Keyed> keyed(texts_.Size());
   for (size_t i = 0; i < keyed.size(); ++i) keyed[i] = {FoldedPrefix(texts_.At(i)), static_cast<uint32_t>(i)};
-  // The arrival breaks ties, so an unstable sort gives the stable order.
-  std::sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+  RadixSort(keyed);
+  // Texts of one prefix, in the order of arrival, are few: they are sorted
+  // by all their bytes, the arrival breaking ties, as a stable sort would.
+  auto by_text = [this](const Keyed& a, const Keyed& b) {
     std::string_view ta = texts_.At(a.arrival), tb = texts_.At(b.arrival);
     if (platform::CaseInsensitiveLess(ta, tb)) return true;
     if (platform::CaseInsensitiveLess(tb, ta)) return false;
     return a.arrival < b.arrival;
-  });
+  };
+  for (auto first = keyed.begin(), end = first; first != keyed.end(); first = end) {
+    end = std::find_if(first + 1, keyed.end(), [&](const Keyed& one) { return one.prefix != first->prefix; });
+    if (end - first > 1) std::sort(first, end, by_text);
+  }
   rows_.resize(keyed.size());
   for (size_t row = 0; row < keyed.size(); ++row) rows_[row] = keyed[row].arrival;
   keyed = {};
