@@ -27,6 +27,7 @@
 #include "bench/BenchWorld.h"
 #include "databank/Data.h"
 #include "explorer/BrowserWindow.h"
+#include "explorer/Find.h"
 #include "explorer/MainBox.h"
 #include "explorer/MainWindow.h"
 #include "logs/Logs.h"
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
     rows_one = first_key.rows;
     rows_two = second_key.rows;
     // A letter that no entry holds (every byte looked at), and a text
-    // beyond ASCII, which goes the way of QString.
+    // beyond ASCII, which entries of ASCII alone cannot hold.
     browser.findField()->clear();
     Keystroke none = Type(browser, "x");
     browser.findField()->clear();
@@ -182,6 +183,23 @@ int main(int argc, char** argv) {
     window.area()->closeAllSubWindows();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The QString way, which entries beyond ASCII take for a text beyond
+  // ASCII: the find rule alone over as many such entries, on one thread.
+  std::vector<double> decoded;
+  long decoded_passing = 0;
+  {
+    std::vector<std::string> items;
+    for (long i = 1; i <= entries; ++i)
+      items.push_back("K\xC3\xA9y" + std::to_string(i) + " = valu\xC3\xA9 number " + std::to_string(i));
+    explorer::FindText find(QString::fromUtf8("\xC3\x89Y9"));
+    for (int run = 0; run < runs; ++run) {
+      auto start = std::chrono::steady_clock::now();
+      decoded_passing = 0;
+      for (const std::string& item : items) decoded_passing += find.InEntry(item);
+      decoded.push_back(Seconds(start));
+    }
   }
 
   double list_time = Median(nuvik);
@@ -201,7 +219,9 @@ int main(int argc, char** argv) {
               Median(two) * 1000);
   std::printf("| find: second character, window blocked | %.1f ms | |\n", Median(two_blocked) * 1000);
   std::printf("| find: \"x\" (no entry holds it), answered | %.0f ms | |\n", Median(letter) * 1000);
-  std::printf("| find: \"\xC3\xA9\" (beyond ASCII: QString), answered | %.0f ms | |\n", Median(beyond_ascii) * 1000);
+  std::printf("| find: \"\xC3\xA9\" (beyond ASCII, in entries of ASCII alone), answered | %.0f ms | |\n", Median(beyond_ascii) * 1000);
+  std::printf("| find rule alone, \"\xC3\x89Y9\" over %ld entries that hold \"\xC3\xA9\" (QString way; %ld pass) | %.0f ms | |\n",
+              entries, decoded_passing, Median(decoded) * 1000);
   std::printf("| find: \"\xC3\xA9\", window blocked | %.1f ms | |\n\n", Median(beyond_ascii_blocked) * 1000);
   std::printf("Notes: first listing \"%s\", F5 \"%s\"\n\n", first_note.c_str(), refresh_note.c_str());
   std::printf("| resident memory (VmRSS) | MiB | against the file |\n|---|---|---|\n");

@@ -26,11 +26,15 @@ class FindText {
   bool InEntry(std::string_view item) const;
 
  private:
-  bool InAscii(std::string_view text) const;
+  // Whether `item` can be searched byte by byte.
+  bool Bytewise(std::string_view item) const;
+  // Where the ASCII text stands in `text` from `from` on, or npos.
+  size_t InAscii(std::string_view text, size_t from) const;
 
   QString text_;
   bool ascii_ = false;
   std::string folded_;                 // the ASCII text, lower case
+  bool beyond_ascii_ = false;          // holds a character that folds to none of ASCII
   bool letters_ = false;               // holds ASCII letters
   bool folds_from_non_ascii_ = false;  // holds k or s: KELVIN SIGN and LONG S fold to them
 };
