@@ -29,7 +29,7 @@ FindText::FindText(const QString& text) : text_(text) {
 }
 
 size_t FindText::InAscii(std::string_view text, size_t from) const {
-  // Without letters, case plays no part: the plain search is the fastest.
+  // Without letters, case does not matter: the plain search is the fastest.
   if (!letters_) return text.find(folded_, from);
   if (from > text.size() || folded_.size() > text.size() - from) return std::string_view::npos;
   // A letter and its capital differ in the bit 0x20 alone, and no other

@@ -16,7 +16,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 
-// The main window's part of its status bar that shows the progress of the
+// The piece of the main window's status bar that shows the progress of the
 // listing that reported last (ListingProgress, ListingProgressBar): a first
 // listing runs in a minimized window, whose own status bar is out of sight.
 class ListingStatus : public QWidget {
