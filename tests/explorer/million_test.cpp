@@ -64,6 +64,10 @@ class MillionTest : public ExplorerFixture {
     QCOMPARE(window->CountText(), QString("520 entries"));
     QCOMPARE(window->sortedList()->model()->rowCount(), 520);
     QCOMPARE(Items(window->sortedList()).front(), explorer::ToQt(expected.front()).toStdString());
+    // The store let go of what its listing kept; it still answers by line.
+    QCOMPARE(Data::QueryByLineNumber("C:\\Data\\mixed", 2), (Data::Entry{"Alpha", "2"}));
+    QCOMPARE(Data::QueryByLineNumber("C:\\Data\\mixed", 520), (Data::Entry{"Key500", "value 500"}));
+    QCOMPARE(Data::CountLines("C:\\Data\\mixed"), 520L);
   }
 
   // F5 lists anew while the old rows stay shown; the new rows come at once,
