@@ -203,25 +203,29 @@ int main(int argc, char** argv) {
   }
 
   double list_time = Median(nuvik);
-  std::printf("The explorer at %ld entries (%ld listed), file %.1f MiB, medians of %d runs\n\n", entries, listed,
-              file_mib, runs);
+  std::printf("The explorer at %ld entries (%ld listed), file %.1f MiB, medians of %d runs\n\n", entries,
+              listed, file_mib, runs);
   std::printf("| what | time | against nuvik list |\n|---|---|---|\n");
   std::printf("| nuvik list (process, output to /dev/null) | %.2f s | 1.00x |\n", list_time);
   std::printf("| nuvik --log list (the store's log on) | %.2f s | %.2fx |\n", Median(nuvik_log),
               Median(nuvik_log) / list_time);
-  std::printf("| the store's listing in process, logs on, entries dropped | %.2f s | %.2fx |\n", Median(store),
-              Median(store) / list_time);
+  std::printf("| the store's listing in process, logs on, entries dropped | %.2f s | %.2fx |\n",
+              Median(store), Median(store) / list_time);
   std::printf("| explorer: first listing | %.2f s | %.2fx |\n", Median(first), Median(first) / list_time);
   std::printf("| explorer: F5 | %.2f s | %.2fx |\n", Median(refresh), Median(refresh) / list_time);
-  std::printf("| find: first character \"9\" (%d rows), answered | %.0f ms | |\n", rows_one, Median(one) * 1000);
+  std::printf("| find: first character \"9\" (%d rows), answered | %.0f ms | |\n", rows_one,
+              Median(one) * 1000);
   std::printf("| find: first character, window blocked | %.1f ms | |\n", Median(one_blocked) * 1000);
   std::printf("| find: second character \"98\" (%d rows), answered | %.0f ms | |\n", rows_two,
               Median(two) * 1000);
   std::printf("| find: second character, window blocked | %.1f ms | |\n", Median(two_blocked) * 1000);
   std::printf("| find: \"x\" (no entry holds it), answered | %.0f ms | |\n", Median(letter) * 1000);
-  std::printf("| find: \"\xC3\xA9\" (beyond ASCII, in entries of ASCII alone), answered | %.0f ms | |\n", Median(beyond_ascii) * 1000);
-  std::printf("| find rule alone, \"\xC3\x89Y9\" over %ld entries that hold \"\xC3\xA9\" (QString way; %ld pass) | %.0f ms | |\n",
-              entries, decoded_passing, Median(decoded) * 1000);
+  std::printf("| find: \"\xC3\xA9\" (beyond ASCII, in entries of ASCII alone), answered | %.0f ms | |\n",
+              Median(beyond_ascii) * 1000);
+  std::printf(
+      "| find rule alone, \"\xC3\x89Y9\" over %ld entries that hold \"\xC3\xA9\" (QString way; %ld pass) | "
+      "%.0f ms | |\n",
+      entries, decoded_passing, Median(decoded) * 1000);
   std::printf("| find: \"\xC3\xA9\", window blocked | %.1f ms | |\n\n", Median(beyond_ascii_blocked) * 1000);
   std::printf("Notes: first listing \"%s\", F5 \"%s\"\n\n", first_note.c_str(), refresh_note.c_str());
   std::printf("| resident memory (VmRSS) | MiB | against the file |\n|---|---|---|\n");

@@ -86,7 +86,8 @@ BrowserWindow::BrowserWindow(std::shared_ptr<aWindow::Window> window, QWidget* p
                         static_cast<QObject*>(plain_list_->viewport())})
     part->installEventFilter(this);
   connect(find_, &QLineEdit::textChanged, this, &BrowserWindow::Filter);
-  for (ItemListModel* model : {static_cast<ItemListModel*>(&sorted_model_), static_cast<ItemListModel*>(&plain_model_)})
+  for (ItemListModel* model :
+       {static_cast<ItemListModel*>(&sorted_model_), static_cast<ItemListModel*>(&plain_model_)})
     connect(model, &ItemListModel::filtered, this, &BrowserWindow::Filtered);
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMs);
@@ -256,7 +257,9 @@ long BrowserWindow::SortedCount() const {
   return window_->listing ? sorted_model_.Collected() : sorted_model_.Size();
 }
 
-long BrowserWindow::PlainCount() const { return window_->listing ? plain_model_.Collected() : plain_model_.Size(); }
+long BrowserWindow::PlainCount() const {
+  return window_->listing ? plain_model_.Collected() : plain_model_.Size();
+}
 
 void BrowserWindow::SetListSize(int width, int height) { body_->resize(Pixels(width), Pixels(height)); }
 

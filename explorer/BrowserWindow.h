@@ -117,7 +117,8 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   std::optional<std::string> kept_selection_;
   std::optional<std::string> kept_top_;
   QString last_find_;
-  std::optional<std::string> filter_selection_;  // the selection to restore once a filter answers  // the last text typed into the find field
+  std::optional<std::string> filter_selection_;  // the selection to restore once a filter answers  // the
+                                                 // last text typed into the find field
   QFileSystemWatcher watcher_;
   QTimer settle_;  // a burst of changes on disk gives one refresh
 };

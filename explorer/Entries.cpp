@@ -15,6 +15,8 @@ std::string_view ItemValue(std::string_view item) {
   return equals == std::string_view::npos ? std::string_view() : item.substr(equals + kBetween.size());
 }
 
-Data::Entry SplitItem(const std::string& item) { return {std::string(ItemKey(item)), std::string(ItemValue(item))}; }
+Data::Entry SplitItem(const std::string& item) {
+  return {std::string(ItemKey(item)), std::string(ItemValue(item))};
+}
 
 }  // namespace explorer

@@ -21,7 +21,8 @@ bool AllAscii(std::string_view text) {
 FindText::FindText(const QString& text) : text_(text) {
   ascii_ = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
   // A character that folds to none of ASCII can stand in no text of ASCII alone.
-  beyond_ascii_ = std::any_of(text.begin(), text.end(), [](QChar c) { return c.toCaseFolded().unicode() >= 0x80; });
+  beyond_ascii_ =
+      std::any_of(text.begin(), text.end(), [](QChar c) { return c.toCaseFolded().unicode() >= 0x80; });
   if (!ascii_) return;
   for (QChar c : text) folded_ += Lower(static_cast<char>(c.unicode()));
   folds_from_non_ascii_ = folded_.find_first_of("ks") != std::string::npos;
@@ -46,7 +47,9 @@ size_t FindText::InAscii(std::string_view text, size_t from) const {
   return std::string_view::npos;
 }
 
-bool FindText::Bytewise(std::string_view item) const { return ascii_ && (!folds_from_non_ascii_ || AllAscii(item)); }
+bool FindText::Bytewise(std::string_view item) const {
+  return ascii_ && (!folds_from_non_ascii_ || AllAscii(item));
+}
 
 bool FindText::In(std::string_view item) const {
   if (text_.isEmpty()) return true;

@@ -81,8 +81,9 @@ std::string_view TextArena::At(size_t index) const {
   size_t block = start >> 32;
   size_t offset = start & 0xFFFFFFFF;
   // A text ends where the next one starts in the same block, else where the block's bytes end.
-  size_t end = index + 1 < starts_.size() && starts_[index + 1] >> 32 == block ? starts_[index + 1] & 0xFFFFFFFF
-                                                                                : blocks_[block].used;
+  size_t end = index + 1 < starts_.size() && starts_[index + 1] >> 32 == block
+                   ? starts_[index + 1] & 0xFFFFFFFF
+                   : blocks_[block].used;
   return {blocks_[block].bytes.get() + offset, end - offset};
 }
 

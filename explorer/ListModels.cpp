@@ -80,7 +80,9 @@ void ItemListModel::Clear() {
   endResetModel();
 }
 
-bool ItemListModel::Passes(std::string_view text) const { return sorted_ ? find_.InEntry(text) : find_.In(text); }
+bool ItemListModel::Passes(std::string_view text) const {
+  return sorted_ ? find_.InEntry(text) : find_.In(text);
+}
 
 bool ItemListModel::Matching(const explorer::ListItems& items, const explorer::FindText& find,
                              const std::vector<uint32_t>* among, const std::atomic<bool>* stale,
@@ -105,7 +107,8 @@ void ItemListModel::SetFilter(const QString& text) {
   // A text that holds the one whose rows are shown passes only among them:
   // typing on narrows the rows of the last answer.
   std::vector<uint32_t> among;
-  bool narrowing = !all_shown_ && !filtering_ && !find_.Empty() && text.contains(find_.Text(), Qt::CaseInsensitive);
+  bool narrowing =
+      !all_shown_ && !filtering_ && !find_.Empty() && text.contains(find_.Text(), Qt::CaseInsensitive);
   if (narrowing) among = shown_;
   StopBackground();
   ++generation_;
@@ -179,7 +182,8 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole: return explorer::ToQt(Shown(index.row()));
     case Qt::ForegroundRole:
-      if (ShownShadowed(index.row())) return QBrush(QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
+      if (ShownShadowed(index.row()))
+        return QBrush(QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
       return {};
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:

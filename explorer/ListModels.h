@@ -78,12 +78,15 @@ class ItemListModel : public QAbstractListModel {
   ItemListModel(bool sorted, QObject* parent);
 
  private:
-  long IndexOf(int row) const { return all_shown_ ? row : static_cast<long>(shown_[static_cast<size_t>(row)]); }
+  long IndexOf(int row) const {
+    return all_shown_ ? row : static_cast<long>(shown_[static_cast<size_t>(row)]);
+  }
   bool Passes(std::string_view text) const;
   // The indices of the items (of those `among`, when given) that pass
   // `find`; false when `stale` was set meanwhile.
-  bool Matching(const explorer::ListItems& items, const explorer::FindText& find, const std::vector<uint32_t>* among,
-                const std::atomic<bool>* stale, std::vector<uint32_t>& indices) const;
+  bool Matching(const explorer::ListItems& items, const explorer::FindText& find,
+                const std::vector<uint32_t>* among, const std::atomic<bool>* stale,
+                std::vector<uint32_t>& indices) const;
   // Filters the items now, within a reset that the caller began.
   void FilterNow();
   // Stops the filter run on the other thread, and waits until it has let go of the items.

@@ -33,7 +33,9 @@ class MillionTest : public ExplorerFixture {
     return passing;
   }
 
-  static auto* Model(BrowserWindow* window) { return static_cast<ItemListModel*>(window->sortedList()->model()); }
+  static auto* Model(BrowserWindow* window) {
+    return static_cast<ItemListModel*>(window->sortedList()->model());
+  }
 
  private slots:
   void init() { SetUp(); }
@@ -45,11 +47,26 @@ class MillionTest : public ExplorerFixture {
   void listingSortsAsTheCaseInsensitiveOrder() {
     std::string content;
     const char* lines[] = {
-        "zeta = 1",          "Alpha = 2",           "alpha = 2",          "ALPHA = 2",
-        "alpha = 2",         "KeyPrefixLong9 = a",  "keyprefixlong10 = b", "KEYPREFIXLONG1 = c",
-        "\xC3\xA9t\xC3\xA9 = summer", "\xE9t\xE9 = latin", "_under = 3", "[x] = 4",
-        "Key = ",            "Key = value = more",  "a = 1",              "A = 1",
-        "ab = 1",            "a b = 1",             "aB = 0",             "Z = 26",
+        "zeta = 1",
+        "Alpha = 2",
+        "alpha = 2",
+        "ALPHA = 2",
+        "alpha = 2",
+        "KeyPrefixLong9 = a",
+        "keyprefixlong10 = b",
+        "KEYPREFIXLONG1 = c",
+        "\xC3\xA9t\xC3\xA9 = summer",
+        "\xE9t\xE9 = latin",
+        "_under = 3",
+        "[x] = 4",
+        "Key = ",
+        "Key = value = more",
+        "a = 1",
+        "A = 1",
+        "ab = 1",
+        "a b = 1",
+        "aB = 0",
+        "Z = 26",
     };
     for (const char* line : lines) content += std::string(line) + "\r\n";
     BigDatabank("C:\\Data\\big", 500);
@@ -105,11 +122,12 @@ class MillionTest : public ExplorerFixture {
   // the same rows as the slow rule, case folded as Unicode folds it.
   void findPassesWhatTheUnicodeRulePasses() {
     std::string content =
-        "Stra\xC3\x9F" "e = 1\r\n"        // ß
-        "Kelvin = 5 \xE2\x84\xAA\r\n"     // KELVIN SIGN, which folds to k
-        "\xC5\xBFtop = long s\r\n"        // LONG S, which folds to s
+        "Stra\xC3\x9F"
+        "e = 1\r\n"                    // ß
+        "Kelvin = 5 \xE2\x84\xAA\r\n"  // KELVIN SIGN, which folds to k
+        "\xC5\xBFtop = long s\r\n"     // LONG S, which folds to s
         "caf\xC3\xA9 = 1\r\nCAF\xC3\x89 = 2\r\n"
-        "\xE9t\xE9 = latin\r\n"           // not UTF-8: shown as Windows-1252
+        "\xE9t\xE9 = latin\r\n"  // not UTF-8: shown as Windows-1252
         "plain = ascii only\r\n"
         "key = va = lue\r\n"
         "Number = 12\r\nOther = 21\r\n";
@@ -117,9 +135,24 @@ class MillionTest : public ExplorerFixture {
     BrowserWindow* window = Opened("C:\\Data\\texts");
     std::vector<std::string> items = StoreItems("C:\\Data\\texts");
     std::stable_sort(items.begin(), items.end(), platform::CaseInsensitiveOrder());
-    const QString needles[] = {"s",   "S",     "k",    "K", "STOP", "caf", QString::fromUtf8("\xC3\xA9"),
-                               "\xC3\x89", "ß",  "SS", "t", "a = l", "= ",  "12",  "1",
-                               QString::fromUtf8("\xE2\x84\xAA"), QString::fromUtf8("\xC5\xBF"), "zz"};
+    const QString needles[] = {"s",
+                               "S",
+                               "k",
+                               "K",
+                               "STOP",
+                               "caf",
+                               QString::fromUtf8("\xC3\xA9"),
+                               "\xC3\x89",
+                               "ß",
+                               "SS",
+                               "t",
+                               "a = l",
+                               "= ",
+                               "12",
+                               "1",
+                               QString::fromUtf8("\xE2\x84\xAA"),
+                               QString::fromUtf8("\xC5\xBF"),
+                               "zz"};
     for (long background_from : {1L, 1000000L}) {
       window->SetBackgroundFilterFrom(background_from);
       for (const QString& needle : needles) {
@@ -177,7 +210,7 @@ class MillionTest : public ExplorerFixture {
     QCOMPARE(Data::Query("C:\\Data\\twice", "BETA"), Bytes("3"));
     BrowserWindow* window = Opened("C:\\Data\\twice");
     const std::pair<const char*, bool> rows[] = {
-        {"ALPHA = 0", true}, {"Alpha = 1", false}, {"alpha = 2", true}, {"beta = 3", false},
+        {"ALPHA = 0", true}, {"Alpha = 1", false}, {"alpha = 2", true},  {"beta = 3", false},
         {"Beta = 4", true},  {"beta = 6", true},   {"gamma = 5", false},
     };
     QAbstractItemModel* model = window->sortedList()->model();
@@ -232,7 +265,8 @@ class MillionTest : public ExplorerFixture {
     for (const auto& [content, note] : cases) {
       Write("C:\\Data\\ends", content);
       BrowserWindow* window = Opened("C:\\Data\\ends");
-      QVERIFY2(window->NoteText() == note, qPrintable(QString::fromStdString(content) + " | " + window->NoteText()));
+      QVERIFY2(window->NoteText() == note,
+               qPrintable(QString::fromStdString(content) + " | " + window->NoteText()));
       Press(window->sortedList(), Qt::Key_F5);
       QVERIFY2(window->NoteText() == note, qPrintable(window->NoteText()));
       window->close();
@@ -257,14 +291,16 @@ class MillionTest : public ExplorerFixture {
       if (bar->isVisible()) most = std::max(most, bar->value());
       const auto& listing = MainBox::State().window_slots[1];
       if (listing && listing->view)
-        own_most = std::max(own_most, static_cast<BrowserWindow*>(listing->view)->findChild<QProgressBar*>()->value());
+        own_most = std::max(own_most,
+                            static_cast<BrowserWindow*>(listing->view)->findChild<QProgressBar*>()->value());
     });
     watch.start();
     BrowserWindow* big = Opened("C:\\Data\\big");
     watch.stop();
     QVERIFY(seen.size() > 2);
     for (const QString& text : seen)
-      QVERIFY2(text.startsWith("Listing C:\\Data\\big: ") && text.endsWith(" of 3000 lines"), qPrintable(text));
+      QVERIFY2(text.startsWith("Listing C:\\Data\\big: ") && text.endsWith(" of 3000 lines"),
+               qPrintable(text));
     QVERIFY2(seen.back() != seen.front(), qPrintable(seen.back()));
     QVERIFY(most > 1000 && most <= 3001);
     QVERIFY(own_most > 1000);
@@ -285,8 +321,8 @@ class MillionTest : public ExplorerFixture {
     QVERIFY(!window->findField()->isVisible());
     QCOMPARE(list->model()->rowCount(), 6);
     const std::pair<Qt::KeyboardModifiers, const char*> steps[] = {
-        {Qt::NoModifier, "a = x1"},     {Qt::NoModifier, "c1 = y"},    {Qt::NoModifier, "e = 10"},
-        {Qt::NoModifier, "a = x1"},     {Qt::ShiftModifier, "e = 10"}, {Qt::ShiftModifier, "c1 = y"},
+        {Qt::NoModifier, "a = x1"}, {Qt::NoModifier, "c1 = y"},    {Qt::NoModifier, "e = 10"},
+        {Qt::NoModifier, "a = x1"}, {Qt::ShiftModifier, "e = 10"}, {Qt::ShiftModifier, "c1 = y"},
     };
     for (const auto& [modifiers, expected] : steps) {
       Press(list, Qt::Key_F3, modifiers);
