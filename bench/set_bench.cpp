@@ -40,8 +40,27 @@ void SetStandard(benchmark::State& state) {
   for (auto _ : state) Data::RemoveEntry(databank, "Absent");
 }
 
+// A batch of 100 changes made by one replacement of the databank, beside
+// SetStandard's one rewrite: 50 values that no longer fit their lines (each
+// by the standard method), and 50 keys added (or, every other round,
+// removed: the standard method again).
+void Batch100(benchmark::State& state) {
+  std::string databank = Prepare(state, "batch");
+  long round = 0;
+  for (auto _ : state) {
+    std::vector<Data::BatchChange> changes;
+    ++round;
+    for (int i = 1; i <= 50; ++i) {
+      changes.push_back({"Key" + std::to_string(i), std::string(static_cast<size_t>(20 + round), 'v')});
+      changes.push_back({"Batch" + std::to_string(i), round % 2 == 1 ? std::to_string(round) : ""});
+    }
+    Data::ApplyBatch(databank, changes);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(Batch100)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SetInPlace)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SetAppend)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SetStandard)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond);

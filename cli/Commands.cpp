@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 
+#include "cli/ChangeCommands.h"
 #include "databank/Data.h"
 #include "databank/Health.h"
 #include "interface/File.h"
@@ -101,58 +102,6 @@ void PrintRaw(std::ostream& out, const std::string& text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-// The words of a command's flags (those given come first) and its other words.
-struct Flagged {
-  std::vector<std::string> flags;
-  Words words;
-  bool Has(const std::string& flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
-};
-Flagged SplitFlags(const Words& a, size_t argument_count) {
-  size_t given = a.size() - argument_count;
-  return {Words(a.begin(), a.begin() + static_cast<long>(given)), Words(a.begin() + static_cast<long>(given), a.end())};
-}
-
-// A value given as "-" is read from standard input, less one line end at its
-// end; a queue text has its LF-only line ends made CR LF, as queues have them.
-std::string ValueOrInput(const std::string& word, bool queue_text = false) {
-  if (word != "-" || !dash_reads_input) return word;
-  std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-  if (text.ends_with("\r\n"))
-    text.resize(text.size() - 2);
-  else if (text.ends_with("\n"))
-    text.pop_back();
-  if (!queue_text) return text;
-  std::string crlf;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) crlf += '\r';
-    crlf += text[i];
-  }
-  return crlf;
-}
-
-// A text as a JSON string. Bytes that are not UTF-8 are taken as Latin-1.
-std::string JsonString(std::string_view text) {
-  std::string json = "\"";
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t valid = platform::Utf8SequenceLength(text, i);
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += static_cast<char>(c);
-    } else if (c < 0x20 || (c >= 0x80 && valid == 0)) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      json += escaped;
-    } else if (valid > 1) {
-      json.append(text, i, valid);
-      i += valid - 1;
-    } else {
-      json += static_cast<char>(c);
-    }
-  }
-  return json + "\"";
-}
-
 void ListEntries(const Words& a, std::ostream& out) {
   Flagged given = SplitFlags(a, 1);
   // The items are kept end to end in one text and sorted as views of it, as
@@ -233,16 +182,35 @@ std::vector<Command> MakeCommands() {
        {"--exit-status"}},
       {"set",
        {{"DB"}, {"KEY"}, {"VALUE"}},
-       "sets KEY in DB (VALUE - : from standard input); prints the value as written",
-       [](const Words& a, std::ostream& out) {
-         std::string value = ValueOrInput(a[2]);
-         Data::Set(a[0], a[1], value);
-         PrintValue(out, value);
-       }},
+       "sets KEY in DB (VALUE - : from standard input); prints the value as written; with --if-value OLD "
+       "only while KEY holds OLD, with --if-absent only while it is absent: else exit status 4 and the "
+       "value found on standard error",
+       SetEntry,
+       {"--if-value OLD", "--if-absent"}},
       {"remove",
        {{"DB"}, {"KEY"}},
-       "removes KEY from DB",
-       [](const Words& a, std::ostream&) { Data::RemoveEntry(a[0], a[1]); }},
+       "removes KEY from DB; with --if-value OLD only while KEY holds OLD (else exit status 4)",
+       RemoveEntry,
+       {"--if-value OLD"}},
+      {"apply",
+       {{"DB"}, {"FILE"}},
+       "makes the changes of FILE (- : standard input) in DB together or not at all: \"key = value\" "
+       "sets, \"key =\" removes, \"key ?= old\" is a condition (\"key ?=\": absent), lines with # "
+       "say nothing; exit status 4 when a condition fails; --dry-run prints what would change",
+       ApplyChanges,
+       {"--dry-run"}},
+      {"diff",
+       {{"A"}, {"B"}},
+       "the entries that differ from databank A to B (\"- key = old\", \"+ key = new\"); --json: one "
+       "object a line; exit status 1 when they differ",
+       DiffDatabanks,
+       {"--json"}},
+      {"watch",
+       {{"DB"}, {"KEY", false, true, true}},
+       "prints every change of DB (or of the KEYs) as it happens, as diff does, until Ctrl+C; "
+       "--exit-on-change: ends after the first change",
+       WatchDatabank,
+       {"--json", "--exit-on-change"}},
       {"line",
        {{"DB"}, {"N", true}},
        "the entry on line N, as key=value",
@@ -342,11 +310,11 @@ std::vector<Command> MakeCommands() {
          PrintRaw(out, File::ReadTopEntry(path));
        }},
       {"cfp-write",
-       {{"PATH"}, {"TEXT"}},
+       {{"PATH"}, {"TEXT", false, false, false, true}},
        "appends an entry with TEXT to the queue (TEXT - : from standard input)",
        [](const Words& a, std::ostream&) {
          std::string path = a[0];
-         File::WriteEntry(path, ValueOrInput(a[1], true));
+         File::WriteEntry(path, a[1]);
        }},
       {"cfp-delete",
        {{"PATH"}},
@@ -452,7 +420,63 @@ std::vector<Command> MakeCommands() {
 
 }  // namespace
 
+// The words of a command's flags (those given come first) and its other words.
+bool Flagged::Has(const std::string& flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
+
+std::string Flagged::Value(const std::string& flag) const {
+  auto found = std::find(flags.begin(), flags.end(), flag);
+  return found == flags.end() || found + 1 == flags.end() ? "" : found[1];
+}
+
+Flagged SplitFlags(const Words& a, size_t argument_count) {
+  size_t given = a.size() - argument_count;
+  return {Words(a.begin(), a.begin() + static_cast<long>(given)), Words(a.begin() + static_cast<long>(given), a.end())};
+}
+
+// A value given as "-" is read from standard input, less one line end at its
+// end; a queue text has its LF-only line ends made CR LF, as queues have them.
+std::string ValueOrInput(const std::string& word, bool queue_text) {
+  if (word != "-" || !dash_reads_input) return word;
+  std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+  if (text.ends_with("\r\n"))
+    text.resize(text.size() - 2);
+  else if (text.ends_with("\n"))
+    text.pop_back();
+  if (!queue_text) return text;
+  std::string crlf;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) crlf += '\r';
+    crlf += text[i];
+  }
+  return crlf;
+}
+
+// A text as a JSON string. Bytes that are not UTF-8 are taken as Latin-1.
+std::string JsonString(std::string_view text) {
+  std::string json = "\"";
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t valid = platform::Utf8SequenceLength(text, i);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += static_cast<char>(c);
+    } else if (c < 0x20 || (c >= 0x80 && valid == 0)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      json += escaped;
+    } else if (valid > 1) {
+      json.append(text, i, valid);
+      i += valid - 1;
+    } else {
+      json += static_cast<char>(c);
+    }
+  }
+  return json + "\"";
+}
+
 void ReadDashFromStandardInput(bool on) { dash_reads_input = on; }
+
+bool DashReadsInput() { return dash_reads_input; }
 
 void PauseWhileWaiting() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 

@@ -17,6 +17,11 @@ struct Command {
     std::string name;
     bool number = false;
     bool repeated = false;
+    bool optional = false;  // a repeated last argument that may take no word
+    // A VALUE or TEXT given as "-" is read from standard input (where "-"
+    // reads it) before the command runs; a queue text has its line ends made
+    // CR LF then.
+    bool queue_text = false;
   };
   std::string name;
   std::vector<Argument> arguments;
@@ -31,9 +36,18 @@ struct Command {
 // (Outcome::kAbsent).
 struct AbsentResult {};
 
+// Raised by a compare-and-set whose condition did not hold (set --if-value,
+// apply with "?=" lines): nothing was written; exit status 4
+// (Outcome::kConditionFailed), and the text, naming the value found, on
+// standard error.
+struct ConditionFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // Whether a value or queue text "-" is read from standard input: in a single
 // command, not in the shell, whose input is its script.
 void ReadDashFromStandardInput(bool on);
+bool DashReadsInput();
 
 // What nuvik does while the library waits for another program: it sleeps a
 // few milliseconds instead of spinning.
@@ -47,6 +61,24 @@ struct FailedResult : std::runtime_error {
 
 const std::vector<Command>& AllCommands();
 const Command* FindCommand(const std::string& name);
+
+// The words of a command's flags (those given come first, a flag's value
+// after it) and its other words.
+struct Flagged {
+  std::vector<std::string> flags;
+  std::vector<std::string> words;
+  bool Has(const std::string& flag) const;
+  // The word after `flag` ("" when it was not given).
+  std::string Value(const std::string& flag) const;
+};
+Flagged SplitFlags(const std::vector<std::string>& words, size_t argument_count);
+
+// A value given as "-" is read from standard input (where "-" reads it), less
+// one line end at its end; a queue text has its LF-only line ends made CR LF.
+std::string ValueOrInput(const std::string& word, bool queue_text = false);
+
+// A text as a JSON string. Bytes that are not UTF-8 are taken as Latin-1.
+std::string JsonString(std::string_view text);
 
 // Prints `value` followed by one LF.
 void PrintValue(std::ostream& out, std::string_view value);

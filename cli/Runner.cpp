@@ -9,7 +9,9 @@
 #include <optional>
 #include <sstream>
 
+#include "cli/ChangeCommands.h"
 #include "cli/Commands.h"
+#include "cli/ShellBatch.h"
 #include "platform/Error.h"
 
 namespace cli {
@@ -20,7 +22,7 @@ std::string Synopsis(const Command& command) {
   std::string text = "nuvik " + command.name;
   for (const std::string& flag : command.flags) text += " [" + flag + "]";
   for (const Command::Argument& argument : command.arguments)
-    text += " " + argument.name + (argument.repeated ? "..." : "");
+    text += argument.optional ? " [" + argument.name + "...]" : " " + argument.name + (argument.repeated ? "..." : "");
   return text;
 }
 
@@ -48,17 +50,20 @@ struct Rejection {
 // taken as an argument, so negative numbers and values that begin with "-"
 // stand as they are.
 std::vector<std::string> ParseArguments(const Command& command, std::vector<std::string> words) {
-  // A flag declared as "--name VALUE" takes the next word, a whole number.
+  // A flag declared as "--name VALUE" takes the next word: a whole number
+  // for SECONDS, any text else.
   std::vector<std::string> given_flags;
   for (const std::string& declared : command.flags) {
     std::string flag = declared.substr(0, declared.find(' '));
     bool takes_value = flag.size() != declared.size();
+    bool takes_number = declared.ends_with(" SECONDS");
     auto end = std::find(words.begin(), words.end(), "--");
     auto found = std::find(words.begin(), end, flag);
     if (found == end) continue;
     given_flags.push_back(flag);
     if (takes_value) {
-      if (found + 1 == end || !IsThirtyTwoBitDecimal(found[1]))
+      if (found + 1 == end) throw Rejection{flag + " takes " + declared.substr(flag.size() + 1)};
+      if (takes_number && !IsThirtyTwoBitDecimal(found[1]))
         throw Rejection{flag + " takes a whole number from -2147483648 to 2147483647"};
       given_flags.push_back(found[1]);
       words.erase(found + 1);
@@ -103,7 +108,7 @@ std::vector<std::string> ParseArguments(const Command& command, std::vector<std:
   } catch (const CLI::ParseError&) {
     parsed = false;
   }
-  if (!parsed || (takes_rest && repeated.empty())) {
+  if (!parsed || (takes_rest && repeated.empty() && !command.arguments.back().optional)) {
     if (words.size() < command.arguments.size())
       throw Rejection{command.arguments[words.size()].name + " is required"};
     if (bad_number) throw *bad_number;
@@ -176,10 +181,25 @@ std::optional<ParsedCommand> ParseCommand(const std::vector<std::string>& words,
 Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& err,
                   const std::string& prefix) {
   try {
-    parsed.command->run(parsed.values, out);
+    // A VALUE or TEXT "-" is read now, once the command is sure to run.
+    std::vector<std::string> values = parsed.values;
+    const std::vector<Command::Argument>& arguments = parsed.command->arguments;
+    // (Without a repeated argument, the words after the flags' are one each.)
+    bool one_word_each = arguments.empty() || !arguments.back().repeated;
+    size_t flag_words = values.size() - std::min(values.size(), arguments.size());
+    for (size_t i = 0; one_word_each && i < arguments.size(); ++i)
+      if (arguments[i].name == "VALUE" || arguments[i].name == "TEXT")
+        values[flag_words + i] = ValueOrInput(values[flag_words + i], arguments[i].queue_text);
+    parsed.command->run(values, out);
     return Outcome::kDone;
   } catch (const AbsentResult&) {
     return Outcome::kAbsent;
+  } catch (const Differ&) {
+    return Outcome::kFailed;
+  } catch (const ConditionFailed& failed) {
+    out.flush();
+    err << prefix << parsed.command->name << ": " << failed.what() << "\n";
+    return Outcome::kConditionFailed;
   } catch (const std::exception& error) {
     out.flush();
     err << prefix << parsed.command->name << ": " << error.what() << "\n";
@@ -236,12 +256,16 @@ std::string ShellHelp() {
          "so the caches carry over from line to line. A line is a command and its words as\n"
          "on the command line, without \"nuvik\"; words are split at blanks, and '...' or\n"
          "\"...\" keep blanks in a word. Empty lines and lines that begin with # are passed\n"
-         "over. A person at a terminal gets the prompt \"nuvik> \". The exit status is the\n"
-         "worst of the lines: 0 all went well, 1 an operation failed, 2 a line was rejected.\n";
+         "over. Lines between \"begin DB\" and \"commit\" (set and remove of DB, with their\n"
+         "--if-value and --if-absent) are made together or not at all at \"commit\";\n"
+         "\"rollback\" drops them. A person at a terminal gets the prompt \"nuvik> \". The\n"
+         "exit status is the worst of the lines: 0 all went well, 1 an operation failed (or a\n"
+         "condition did not hold, or a batch was left open), 2 a line was rejected.\n";
 }
 
 Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err, const std::string& prompt) {
   Outcome worst = Outcome::kDone;
+  ShellBatch batch;
   std::string line;
   auto prompted = [&]() -> std::ostream& {
     if (!prompt.empty()) out << prompt << std::flush;
@@ -260,14 +284,18 @@ Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err, const s
     }
     // A first word may be empty (""): that is a command name to refuse, not a comment.
     if (words.empty() || words.front().starts_with('#')) continue;
-    Outcome outcome = RunCommand(words, out, err, prefix);
+    Outcome outcome =
+        batch.Takes(words) ? batch.Take(words, number, out, err, prefix) : RunCommand(words, out, err, prefix);
     if (outcome == Outcome::kAbsent) outcome = Outcome::kDone;  // the shell's status counts failures only
+    if (outcome == Outcome::kConditionFailed) outcome = Outcome::kFailed;
     if (static_cast<int>(outcome) > static_cast<int>(worst)) worst = outcome;
     // Answers go out before the shell waits for its next line (a program
     // that drives it line by line reads each answer), not after every line
     // of a script that is already there.
     if (in.rdbuf()->in_avail() <= 0) out.flush();
   }
+  Outcome unfinished = batch.End(err);
+  if (static_cast<int>(unfinished) > static_cast<int>(worst)) worst = unfinished;
   return worst;
 }
 

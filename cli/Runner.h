@@ -7,7 +7,7 @@
 
 namespace cli {
 
-enum class Outcome { kDone = 0, kFailed = 1, kRejected = 2, kAbsent = 3 };
+enum class Outcome { kDone = 0, kFailed = 1, kRejected = 2, kAbsent = 3, kConditionFailed = 4 };
 
 struct Command;
 

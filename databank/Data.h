@@ -3,6 +3,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/Files.h"
 
 // The databank store. Databanks are text files of "key = value" lines; the
 // store resolves their names, reads and writes entries, keeps five small
@@ -59,11 +62,78 @@ void Set(const std::string& databank, const std::string& key, std::string& value
 void Set(const std::string& databank, const std::string& key, const std::string& value);
 void RemoveEntry(const std::string& databank, const std::string& key);
 
+// Compare-and-set. Under the databank's writers' lock, reads the value that
+// `key` holds in the file now (the first line of the key counts, as for
+// Query; trimmed; "" when the key is absent or its value empty), never from a
+// cache, and only when it equals `expected` (trimmed, letter case counting)
+// writes `value` as Set does (RemoveEntryIf: removes the key as RemoveEntry
+// does), with their ways and log lines. Returns whether the condition held
+// and the write was made (a value equal to the stored one, letter case aside,
+// is left as Set leaves it). `found`, when given, receives the value read. Raises
+// platform::Error as Set does; a databank name that resolves to no file path
+// returns false and writes nothing.
+bool SetIf(const std::string& databank, const std::string& key, const std::string& expected,
+           const std::string& value, std::string* found = nullptr);
+bool RemoveEntryIf(const std::string& databank, const std::string& key, const std::string& expected,
+                   std::string* found = nullptr);
+
+// Batches: sets and removals of one databank made together or not at all.
+struct BatchChange {
+  std::string key;
+  std::string value;  // "" (or blanks): the key is removed
+};
+struct BatchCondition {
+  std::string key;
+  std::string expected;  // the value the key must hold; "": it must be absent
+};
+struct BatchOutcome {
+  bool applied = false;
+  std::string key;    // when a condition failed: its key
+  std::string found;  // and the value found ("": absent)
+};
+// Under the databank's one writers' lock: reads the databank, checks every
+// condition against it as SetIf does (first line of the key, trimmed, letter
+// case counting, never from a cache), and only when all hold makes the
+// changes in order, each by Set's or RemoveEntry's rules and with their log
+// lines. Several changes reach the file by one replacement (one rename,
+// synced), so readers and a crash see the databank from before the batch or
+// from after it, never a part, and the caches see one change (the file's
+// stamp); a single change is one Set or RemoveEntry (in place where it
+// fits). Every change is checked as Set checks it before anything is read or
+// written: a refused key or value raises platform::Error and writes nothing.
+// A name that resolves to no file path applies nothing.
+BatchOutcome ApplyBatch(const std::string& databank, const std::vector<BatchChange>& changes,
+                        const std::vector<BatchCondition>& conditions = {});
+
 // Replaces the whole databank (creating it when missing) with the text that
 // `content` gives, which runs under the writers' lock, so it may read the
 // databank and decide; nothing is written when it gives none. Readers and a
 // crash see the old content or the new.
 void ReplaceDatabank(const std::string& databank, const std::function<std::optional<std::string>()>& content);
+
+// Snapshots and changes: what another program changed between two readings.
+// A snapshot holds the entries that count (per key, as the store matches
+// keys, its first line; a key with an empty value is absent, as Query
+// answers), in file order, and the stamp of the file they were read from
+// (none: the file is missing, and the snapshot is empty). Taking one reads
+// the file once, without a log line or a cache, and is consistent: the
+// content of one version of the file.
+struct Snapshot {
+  std::optional<platform::Stamp> stamp;
+  std::vector<Entry> entries;
+};
+Snapshot TakeSnapshot(const std::string& databank);
+// One entry that differs: `before` "" for an added key, `after` "" for a
+// removed one (values trimmed, letter case counting).
+struct EntryChange {
+  std::string key;
+  std::string before;
+  std::string after;
+  bool operator==(const EntryChange&) const = default;
+};
+// The changes from `before` to `after`: added and changed entries in the
+// order of `after`, then the removed ones in the order of `before`.
+std::vector<EntryChange> Changes(const Snapshot& before, const Snapshot& after);
 
 // Line-number access and line count.
 Entry QueryByLineNumber(const std::string& databank, long line_number);

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "databank/private/Batch.h"
+#include "databank/private/SetRules.h"
 #include "databank/private/EntryRules.h"
 #include "databank/private/KeyScan.h"
 #include "databank/private/State.h"
@@ -13,16 +15,35 @@
 
 namespace Data {
 
-namespace {
-
 using platform::Trim;
 
-std::optional<KeyLine> FindStoredLine(const std::string& path, const std::string& key) {
-  platform::TextFile file(path, platform::TextFile::Mode::kRead);
-  return FindKeyLine(file, key);
+// How Set writes `value` for the key whose stored line is `stored` (none: the
+// key is absent or the databank missing), adding each step's words to
+// `methods`: an absent key is appended, an equal value (letter case aside)
+// left alone, a value that fits the room of its line written in place,
+// padded to that room; the rest is left to the standard method. Set on the
+// file and a Batch on its text both choose so.
+Way ChooseWay(const std::optional<KeyLine>& stored, std::string& value, std::string& methods) {
+  if (!stored) {
+    methods += "Appending. ";
+    return Way::kAppend;
+  }
+  if (platform::EqualsIgnoringCase(ValueOfLine(Trim(stored->text)), Trim(value))) {
+    methods = " Value already recorded. Aborting write.";
+    return Way::kAlreadyRecorded;
+  }
+  // "existant": the family's own spelling of this log text, kept to the letter.
+  methods += "Overwriting existant. ";
+  size_t equals = stored->text.find('=');
+  size_t room = stored->text.size() - (equals + 1);
+  if (value.size() > room) return Way::kStandardMethod;
+  methods += "Inscribing. ";
+  if (value.size() < room) {
+    value.append(room - value.size(), ' ');
+    methods += "String enlarged (to " + std::to_string(room) + " bytes). ";
+  }
+  return Way::kInPlace;
 }
-
-bool WriteCacheOn(const StoreState& state) { return !state.WriteCacheOff && !state.CachesOff; }
 
 // The lines that the standard method keeps when it rewrites the databank for
 // the key `wanted` (trimmed): not the key's own lines, nor blank lines, nor
@@ -35,27 +56,30 @@ bool KeptByStandardMethod(std::string_view line, const std::string& wanted) {
   return !trimmed.empty() && trimmed.front() != '=' && trimmed.back() != '=';
 }
 
-// FindKeyLine's answer for a databank's text held in memory: the first line
-// that holds "=" and whose key equals `key`, letter case aside.
-std::optional<KeyLine> FindKeyLineInText(std::string_view text, const std::string& key) {
-  std::string wanted = Trim(key);
-  platform::TextLines lines(text);
-  std::string line;
-  for (int64_t offset = lines.Offset(); lines.ReadLine(line); offset = lines.Offset()) {
-    if (line.find('=') != std::string::npos && platform::EqualsIgnoringCase(KeyViewOfLine(line), wanted))
-      return KeyLine{line, offset};
-  }
-  return std::nullopt;
+// The four closing lines of a Set.
+void LogClose(const std::string& databank, const std::string& key, const std::string& value,
+              const Outcome& outcome) {
+  LogIo("Database " + databank + " serial " + SerialText(outcome.databank_serial) + " Set [" + key + "], [" +
+        value + "]");
+  LogIo(" Methods: " + outcome.methods);
+  LogIo(" Swap serial " + SerialText(outcome.swap_serial) + " Set");
+  LogIo(" Bytes inscribed " + (outcome.inscribed ? std::to_string(*outcome.inscribed) : std::string()));
 }
 
-// platform::AppendText on a text held in memory.
-void AppendToText(std::string& text, const std::string& added) {
-  size_t size = text.size();
-  bool ended =
-      size == 0 || text[size - 1] == '\r' || (text[size - 1] == '\n' && size >= 2 && text[size - 2] == '\r');
-  if (!ended) text += "\r\n";
-  text += added;
+// The line that RemoveEntry logs before its Set.
+void LogRemoveEntry(const std::string& databank, const std::string& key) {
+  LogIo("Database " + databank + " serial " + " RemoveEntry [" + key + "]");
 }
+
+
+namespace {
+
+std::optional<KeyLine> FindStoredLine(const std::string& path, const std::string& key) {
+  platform::TextFile file(path, platform::TextFile::Mode::kRead);
+  return FindKeyLine(file, key);
+}
+
+bool WriteCacheOn(const StoreState& state) { return !state.WriteCacheOff && !state.CachesOff; }
 
 // Writes the bytes of `value` over the value area that begins at `offset`
 // where they differ, in one write from the first differing byte to the last,
@@ -94,15 +118,6 @@ long Inscribe(const std::string& path, int64_t offset, const std::string& value)
   return differing;
 }
 
-// What one call of Set did, for its closing log lines.
-struct Outcome {
-  std::string methods;
-  int databank_serial = 0;             // the new databank file the standard method wrote
-  int swap_serial = 0;                 // the old content it read
-  std::optional<long> inscribed;       // bytes the in-place write changed
-  bool standard_method = false;        // the value needs the whole databank rewritten
-};
-
 // The write cache answers when it holds this very value for the databank as
 // it stands: nothing is written then. Asked under the writers' lock only, so
 // that no other writer of the system changes the file between the look and
@@ -125,37 +140,6 @@ bool AnsweredFromWriteCache(const std::string& path, const std::string& key, con
   LogIo("Database " + Trim(path) + " Set [" + Trim(key) + "] ==>> DeCached from write cache [" + Trim(hit->value) +
         "] value already recorded");
   return true;
-}
-
-// The ways in which Set writes a value that is not empty.
-enum class Way { kAppend, kAlreadyRecorded, kInPlace, kStandardMethod };
-
-// How Set writes `value` for the key whose stored line is `stored` (none: the
-// key is absent or the databank missing), adding each step's words to
-// `methods`: an absent key is appended, an equal value (letter case aside)
-// left alone, a value that fits the room of its line written in place,
-// padded to that room; the rest is left to the standard method. Set on the
-// file and a Batch on its text both choose so.
-Way ChooseWay(const std::optional<KeyLine>& stored, std::string& value, std::string& methods) {
-  if (!stored) {
-    methods += "Appending. ";
-    return Way::kAppend;
-  }
-  if (platform::EqualsIgnoringCase(ValueOfLine(Trim(stored->text)), Trim(value))) {
-    methods = " Value already recorded. Aborting write.";
-    return Way::kAlreadyRecorded;
-  }
-  // "existant": the family's own spelling of this log text, kept to the letter.
-  methods += "Overwriting existant. ";
-  size_t equals = stored->text.find('=');
-  size_t room = stored->text.size() - (equals + 1);
-  if (value.size() > room) return Way::kStandardMethod;
-  methods += "Inscribing. ";
-  if (value.size() < room) {
-    value.append(room - value.size(), ' ');
-    methods += "String enlarged (to " + std::to_string(room) + " bytes). ";
-  }
-  return Way::kInPlace;
 }
 
 // Where the value area of a stored line begins: the byte after its first "=".
@@ -194,16 +178,6 @@ void RewriteWithEntry(const std::string& databank, const std::string& path, cons
   outcome.swap_serial = serials.swap;
 }
 
-// The four closing lines of a Set.
-void LogClose(const std::string& databank, const std::string& key, const std::string& value,
-              const Outcome& outcome) {
-  LogIo("Database " + databank + " serial " + SerialText(outcome.databank_serial) + " Set [" + key + "], [" +
-        value + "]");
-  LogIo(" Methods: " + outcome.methods);
-  LogIo(" Swap serial " + SerialText(outcome.swap_serial) + " Set");
-  LogIo(" Bytes inscribed " + (outcome.inscribed ? std::to_string(*outcome.inscribed) : std::string()));
-}
-
 // The write-cache row of the value as written, and the four closing lines.
 void Close(const std::string& databank, const std::string& path, const std::string& key, const std::string& value,
            const Outcome& outcome) {
@@ -214,17 +188,17 @@ void Close(const std::string& databank, const std::string& path, const std::stri
   LogClose(databank, key, value, outcome);
 }
 
-}  // namespace
-
-void Set(const std::string& databank, const std::string& key, std::string& value) {
-  if (Trim(databank).empty() || Trim(key).empty()) return;
-  RequireStorable("Set", databank, key, value);
+// The file that Set writes for `databank`, or "" where it writes nothing
+// (a name that resolves to no path, or to a folder).
+std::string WrittenPath(const std::string& databank) {
   std::string path = ResolveDatabank(databank);
-  if (path.empty() || platform::EndsWith(path, "\\")) return;
+  return platform::EndsWith(path, "\\") ? "" : path;
+}
+
+// Set, once the caller holds the writers' lock of the databank at `path`.
+void SetLocked(const std::string& databank, const std::string& path, const std::string& key, std::string& value) {
   Outcome outcome;
   bool removing = Trim(value).empty();
-  // From here to the end no other writer of the system changes the databank.
-  WriteLock lock(path);
   if (!removing && AnsweredFromWriteCache(path, key, value)) return;
   RecoverMissingDatabank(databank, path);
   if (removing) {
@@ -237,121 +211,106 @@ void Set(const std::string& databank, const std::string& key, std::string& value
   Close(databank, path, key, value, outcome);
 }
 
+// The value that the key holds in the file now (its first line's, trimmed),
+// "" when it is absent; read past every cache.
+std::string StoredValue(const std::string& path, const std::string& key) {
+  if (!platform::FileExists(path)) return "";
+  std::optional<KeyLine> stored = FindStoredLine(path, key);
+  return stored ? Trim(ValueOfLine(Trim(stored->text))) : "";
+}
+
+}  // namespace
+
+void Set(const std::string& databank, const std::string& key, std::string& value) {
+  if (Trim(databank).empty() || Trim(key).empty()) return;
+  RequireStorable("Set", databank, key, value);
+  std::string path = WrittenPath(databank);
+  if (path.empty()) return;
+  // From here to the end no other writer of the system changes the databank.
+  WriteLock lock(path);
+  SetLocked(databank, path, key, value);
+}
+
+namespace {
+
+// The compare-and-set of SetIf and RemoveEntryIf: under the writers' lock,
+// `write` runs only when the key's stored value equals `expected`.
+bool IfStored(const std::string& databank, const std::string& key, const std::string& expected,
+              const std::string& value, std::string* found, const std::function<void(const std::string&)>& write) {
+  if (Trim(databank).empty() || Trim(key).empty()) return false;
+  RequireStorable("Set", databank, key, value);
+  std::string path = WrittenPath(databank);
+  if (path.empty()) return false;
+  WriteLock lock(path);
+  RecoverMissingDatabank(databank, path);
+  std::string current = StoredValue(path, key);
+  if (found != nullptr) *found = current;
+  if (current != Trim(expected)) return false;
+  write(path);
+  return true;
+}
+
+}  // namespace
+
+bool SetIf(const std::string& databank, const std::string& key, const std::string& expected,
+           const std::string& value, std::string* found) {
+  return IfStored(databank, key, expected, value, found, [&](const std::string& path) {
+    std::string written = value;
+    SetLocked(databank, path, key, written);
+  });
+}
+
+bool RemoveEntryIf(const std::string& databank, const std::string& key, const std::string& expected,
+                   std::string* found) {
+  return IfStored(databank, key, expected, "", found, [&](const std::string& path) {
+    LogRemoveEntry(databank, key);
+    std::string none;
+    SetLocked(databank, path, key, none);
+  });
+}
+
+BatchOutcome ApplyBatch(const std::string& databank, const std::vector<BatchChange>& changes,
+                        const std::vector<BatchCondition>& conditions) {
+  BatchOutcome outcome;
+  if (Trim(databank).empty()) return outcome;
+  for (const BatchChange& change : changes) RequireStorable("Set", databank, change.key, change.value);
+  std::string path = WrittenPath(databank);
+  if (path.empty()) return outcome;
+  WriteLock lock(path);
+  Batch batch(databank, path);
+  for (const BatchCondition& condition : conditions) {
+    std::string now = batch.Holds(condition.key);
+    if (now == Trim(condition.expected)) continue;
+    outcome.key = condition.key;
+    outcome.found = now;
+    return outcome;
+  }
+  if (changes.size() == 1) {
+    // One change is one Set or RemoveEntry, in place where it fits.
+    std::string value = changes.front().value;
+    if (Trim(value).empty()) LogRemoveEntry(databank, changes.front().key);
+    SetLocked(databank, path, changes.front().key, value);
+  } else {
+    for (const BatchChange& change : changes) {
+      if (Trim(change.value).empty())
+        batch.RemoveEntry(change.key);
+      else
+        batch.Set(change.key, change.value);
+    }
+    batch.Commit();
+  }
+  outcome.applied = true;
+  return outcome;
+}
+
 void Set(const std::string& databank, const std::string& key, const std::string& value) {
   std::string written = value;
   Set(databank, key, written);
 }
 
 void RemoveEntry(const std::string& databank, const std::string& key) {
-  LogIo("Database " + databank + " serial " + " RemoveEntry [" + key + "]");
+  LogRemoveEntry(databank, key);
   Set(databank, key, std::string());
-}
-
-Batch::Batch(const std::string& databank, const std::string& path) : databank_(databank), path_(path) {
-  writable_ = !Trim(databank).empty() && !path.empty() && !platform::EndsWith(path, "\\");
-  if (!writable_) return;
-  RecoverMissingDatabank(databank, path);
-  exists_ = present_ = platform::FileExists(path);
-  if (!exists_) return;
-  platform::TextFile file(path, platform::TextFile::Mode::kRead);
-  read_serial_ = file.serial();
-  text_ = file.ReadRest();
-  file.Close();
-}
-
-void Batch::Set(const std::string& key, std::string value) {
-  if (Trim(databank_).empty() || Trim(key).empty()) return;
-  RequireStorable("Set", databank_, key, value);
-  if (!writable_) return;
-  Step step;
-  step.key = key;
-  step.value = std::move(value);
-  Apply(step);
-  steps_.push_back(std::move(step));
-}
-
-void Batch::RemoveEntry(const std::string& key) {
-  Step step;
-  step.removal = true;
-  step.key = key;
-  if (!Trim(databank_).empty() && !Trim(key).empty() && writable_) Apply(step);
-  steps_.push_back(std::move(step));
-}
-
-void Batch::Append(const std::string& text) {
-  AppendToText(text_, text);
-  present_ = true;
-  changed_ = true;
-}
-
-// WriteOneEntry and RewriteWithEntry on the text: the same choices, the same
-// bytes, the same words for the log.
-void Batch::Apply(Step& step) {
-  if (Trim(step.value).empty()) {
-    step.methods = "Removing. ";
-    StandardMethod(step);
-    return;
-  }
-  std::optional<KeyLine> stored = present_ ? FindKeyLineInText(text_, step.key) : std::nullopt;
-  switch (ChooseWay(stored, step.value, step.methods)) {
-    case Way::kAppend: Append(step.key + "=" + step.value + "\r\n"); break;
-    case Way::kAlreadyRecorded: break;
-    case Way::kStandardMethod: StandardMethod(step); break;
-    case Way::kInPlace: {
-      // The padded value is exactly as long as the room of its line.
-      auto at = static_cast<size_t>(ValueAreaOf(*stored));
-      long differing = 0;
-      for (size_t i = 0; i < step.value.size(); ++i) differing += text_[at + i] != step.value[i] ? 1 : 0;
-      text_.replace(at, step.value.size(), step.value);
-      step.inscribed = differing;
-      if (differing > 0) changed_ = true;
-      break;
-    }
-  }
-}
-
-void Batch::StandardMethod(Step& step) {
-  step.methods += "Doesn't fit in or is empty (using standard method). ";
-  std::string wanted = Trim(step.key);
-  std::string tail = Trim(step.value).empty() ? "" : wanted + "=" + Trim(step.value) + "\r\n";
-  if (!present_) {
-    if (!tail.empty()) Append(tail);
-    return;
-  }
-  std::string rewritten;
-  rewritten.reserve(text_.size() + tail.size());
-  platform::TextLines lines(text_);
-  std::string line;
-  while (lines.ReadLine(line)) {
-    if (!KeptByStandardMethod(line, wanted)) continue;
-    rewritten += line;
-    rewritten += "\r\n";
-  }
-  rewritten += tail;
-  text_ = std::move(rewritten);
-  step.rewrote = true;
-  changed_ = true;
-}
-
-int Batch::Commit() {
-  int serial = 0;
-  if (changed_) serial = ReplaceDatabankText(databank_, path_, text_);
-  // The steps' own lines, once they are all in the file. A step that rewrote
-  // shows the serials of the one replacement: its new file and the read of
-  // the old content.
-  for (const Step& step : steps_) {
-    if (step.removal) LogIo("Database " + databank_ + " serial " + " RemoveEntry [" + step.key + "]");
-    if (step.methods.empty()) continue;  // Set returned before writing anything
-    Outcome outcome;
-    outcome.methods = step.methods;
-    outcome.inscribed = step.inscribed;
-    if (step.rewrote) {
-      outcome.databank_serial = serial;
-      outcome.swap_serial = read_serial_;
-    }
-    LogClose(databank_, step.key, step.removal ? std::string() : step.value, outcome);
-  }
-  return serial;
 }
 
 }  // namespace Data

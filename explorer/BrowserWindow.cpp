@@ -68,6 +68,7 @@ BrowserWindow::BrowserWindow(std::shared_ptr<aWindow::Window> window, QWidget* p
   count_->setObjectName("EntryCount");
   note_ = new QLabel();
   note_->setObjectName("ListingNote");
+  note_->setWordWrap(true);  // a warning is read whole, at any width
   progress_ = new QProgressBar();
   progress_->setMaximumWidth(160);
   progress_->hide();
@@ -101,8 +102,10 @@ BrowserWindow::BrowserWindow(std::shared_ptr<aWindow::Window> window, QWidget* p
   });
   connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
-  setGeometry(Pixels(45), Pixels(270), Pixels(6405), Pixels(5685));
+  setGeometry(QRect(QPoint(Pixels(45), Pixels(270)), sizeHint()));
 }
+
+QSize BrowserWindow::sizeHint() const { return {Pixels(6405), Pixels(5685)}; }
 
 BrowserWindow::~BrowserWindow() { aWindow::Closed(*window_); }
 
@@ -161,6 +164,10 @@ void BrowserWindow::MakeActions() {
     std::string item = SelectedText();
     Request([item](aWindow::Window& window) { aWindow::RemoveEntry(window, item); });
   });
+  AddAction("Undo", "Undo", QKeySequence::Undo, sorted, [this] { Request(aWindow::Undo); });
+  QAction* redo = AddAction("Redo", "Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), sorted,
+                            [this] { Request(aWindow::Redo); });
+  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   separate();
   addAction(AddAction("FindEntries", "Find…", QKeySequence(Qt::CTRL | Qt::Key_F), both, [this] {
     find_bar_->show();
@@ -186,6 +193,7 @@ void BrowserWindow::Request(std::function<void(aWindow::Window&)> command) {
 void BrowserWindow::SetCaption(const std::string& caption) {
   caption_ = caption;
   setWindowTitle(explorer::ToQt(caption));
+  emit captionChanged();
 }
 
 void BrowserWindow::SetMinimized(bool minimized) {
@@ -201,6 +209,12 @@ void BrowserWindow::SetMinimized(bool minimized) {
   showNormal();
   KeepInArea();
   if (area != nullptr && area->activeSubWindow() != active) area->setActiveSubWindow(active);
+}
+
+void BrowserWindow::ShrinkIntoArea() {
+  if (mdiArea() == nullptr) return;
+  QRect room = mdiArea()->viewport()->rect();
+  resize(size().boundedTo(QSize(room.right() + 1 - x(), room.bottom() + 1 - y())).expandedTo(minimumSizeHint()));
 }
 
 void BrowserWindow::KeepInArea() {

@@ -31,6 +31,10 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   QListView* plainList() { return plain_list_; }
   QLineEdit* findField() { return find_; }
   QAction* action(const QString& object_name) const;
+  // The design size: what cascading and a first showing give the window.
+  QSize sizeHint() const override;
+  // Shrinks the window, where it stands, to end inside the document area.
+  void ShrinkIntoArea();
 
   void SetCaption(const std::string& caption) override;
   std::string Caption() const override { return caption_; }
@@ -70,6 +74,8 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   void listed();
   // A listing of this window has listed `lines` of the file's `total` lines.
   void progressed(long lines, long total);
+  // The caption changed: the main window tells windows that share one apart.
+  void captionChanged();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

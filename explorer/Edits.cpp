@@ -1,6 +1,8 @@
 // The edits of a data-storage window. They go through the store, so its
 // rules hold (padding in place, swap files, caches, log lines), and the window
-// lists the databank again to show the result.
+// lists the databank again to show the result. Every edit is a compare-and-
+// set against what the window showed: a value that another program changed
+// since the listing is never overwritten unseen.
 #include <functional>
 
 #include "databank/Data.h"
@@ -18,21 +20,69 @@ bool Editable(const Window& window) {
   return window.view != nullptr && window.format == "DSP" && !window.Tag.empty() && !window.listing;
 }
 
-// Runs the store's write; a failure is shown, and the window is listed anew
-// whatever came of it, as the file may have changed all the same.
-void WriteThenRefresh(Window& window, const std::string& what, const std::function<void()>& write) {
-  try {
-    write();
-  } catch (const platform::Error& error) {
-    MainBox::State().screen->ShowMessage("VESK", what + " failed: " + error.what());
-  }
-  Refresh(window);
-}
+explorer::WindowSystem& Screen() { return *MainBox::State().screen; }
 
 bool Listed(const Window& window, const std::string& key) {
   for (long row = 0; row < window.view->SortedCount(); ++row)
     if (platform::EqualsIgnoringCase(explorer::SplitItem(window.view->SortedItem(row)).key, key)) return true;
   return false;
+}
+
+// What the window showed for a key, and what the file holds now, in words.
+std::string Showed(const std::string& value) { return value.empty() ? "no such entry" : "\"" + value + "\""; }
+std::string HoldsNow(const std::string& value) {
+  return value.empty() ? "now it is not there" : "now it holds \"" + value + "\"";
+}
+
+// Makes the key hold `after` ("" removes it) when it still holds `before`
+// ("": absent). Returns whether it did; a refusal or a failure is told,
+// prefixed with `what`. The window is listed anew whatever came of it, as the
+// file may have changed all the same.
+bool Change(Window& window, const std::string& what, const std::string& key, const std::string& before,
+            const std::string& after) {
+  bool changed = false;
+  std::string found;
+  try {
+    changed = after.empty() ? Data::RemoveEntryIf(window.Tag, key, before, &found)
+                            : Data::SetIf(window.Tag, key, before, after, &found);
+    if (!changed)
+      Screen().ShowMessage("VESK", what + " refused: \"" + key + "\" changed in " + window.Tag +
+                                       " since the window showed it (the window showed " + Showed(before) +
+                                       "; " + HoldsNow(found) +
+                                       "). The window shows the file again. Nothing was changed.");
+  } catch (const platform::Error& error) {
+    Screen().ShowMessage("VESK", what + " failed: " + error.what());
+  }
+  Refresh(window);
+  return changed;
+}
+
+// Makes a change of the user's and keeps it for Undo.
+void Edit(Window& window, const std::string& what, const std::string& key, const std::string& before,
+          const std::string& after) {
+  if (platform::Trim(before) == platform::Trim(after)) return;
+  if (!Change(window, what, key, before, after)) return;
+  window.undo.push_back({key, platform::Trim(before), platform::Trim(after)});
+  window.redo.clear();
+}
+
+// Moves the last edit of `from` over to `to` by making the file hold its
+// `to_value` again; an edit that the file no longer shows is dropped.
+void Step(Window& window, std::vector<EditStep>& from, std::vector<EditStep>& to, bool undoing) {
+  if (!Editable(window)) return;
+  if (from.empty()) {
+    Screen().ShowStatus(undoing ? "Nothing to undo in " + window.Tag : "Nothing to redo in " + window.Tag);
+    return;
+  }
+  EditStep step = from.back();
+  from.pop_back();
+  const std::string& now = undoing ? step.after : step.before;
+  const std::string& then = undoing ? step.before : step.after;
+  std::string what = undoing ? "Undo" : "Redo";
+  if (!Change(window, what, step.key, now, then)) return;
+  to.push_back(step);
+  Screen().ShowStatus(what + ": \"" + step.key + "\" in " + window.Tag + " " +
+                      (then.empty() ? std::string("removed") : "holds \"" + then + "\"") + " again");
 }
 
 }  // namespace
@@ -41,36 +91,44 @@ void SetValue(Window& window, const std::string& item) {
   if (!Editable(window) || item.empty()) return;
   Data::Entry entry = explorer::SplitItem(item);
   std::string value = entry.value;
-  if (!MainBox::State().screen->AskText("Set value", "Value of \"" + entry.key + "\" in " + window.Tag + ":",
-                                        value))
+  if (!Screen().AskText("Set value", "Value of \"" + entry.key + "\" in " + window.Tag + ":", value)) return;
+  if (value.find_first_of("\r\n") != std::string::npos) {
+    Screen().ShowMessage("VESK", "A value is one line: it holds no line break. Nothing was changed.");
     return;
-  WriteThenRefresh(window, "Set value", [&] { Data::Set(window.Tag, entry.key, value); });
+  }
+  if (platform::Trim(value).empty() &&
+      !Screen().Confirm("Remove entry", "An empty value removes \"" + entry.key + "\" from " + window.Tag +
+                                            ". Remove it?"))
+    return;
+  Edit(window, "Set value", entry.key, entry.value, platform::Trim(value).empty() ? "" : value);
 }
 
 void AddEntry(Window& window) {
   if (!Editable(window)) return;
-  explorer::WindowSystem& screen = *MainBox::State().screen;
   std::string key, value;
-  if (!screen.AskEntry("Add entry to " + window.Tag, key, value)) return;
+  if (!Screen().AskEntry("Add entry to " + window.Tag, key, value)) return;
   key = platform::Trim(key);
   if (key.empty() || key.find('=') != std::string::npos || platform::Trim(value).empty()) {
-    screen.ShowMessage("VESK", "An entry needs a key without \"=\" and a value. Nothing was changed.");
+    Screen().ShowMessage("VESK", "An entry needs a key without \"=\" and a value. Nothing was changed.");
     return;
   }
   if (Listed(window, key)) {
-    screen.ShowMessage("VESK", window.Tag + " has an entry \"" + key +
-                                   "\" already; Set value changes it. Nothing was changed.");
+    Screen().ShowMessage("VESK", window.Tag + " has an entry \"" + key +
+                                     "\" already; Set value changes it. Nothing was changed.");
     return;
   }
-  WriteThenRefresh(window, "Add entry", [&] { Data::Set(window.Tag, key, value); });
+  Edit(window, "Add entry", key, "", value);
 }
 
 void RemoveEntry(Window& window, const std::string& item) {
   if (!Editable(window) || item.empty()) return;
-  std::string key = explorer::SplitItem(item).key;
-  if (!MainBox::State().screen->Confirm("Remove entry", "Remove \"" + key + "\" from " + window.Tag + "?"))
-    return;
-  WriteThenRefresh(window, "Remove entry", [&] { Data::RemoveEntry(window.Tag, key); });
+  Data::Entry entry = explorer::SplitItem(item);
+  if (!Screen().Confirm("Remove entry", "Remove \"" + entry.key + "\" from " + window.Tag + "?")) return;
+  Edit(window, "Remove entry", entry.key, entry.value, "");
 }
+
+void Undo(Window& window) { Step(window, window.undo, window.redo, true); }
+
+void Redo(Window& window) { Step(window, window.redo, window.undo, false); }
 
 }  // namespace aWindow

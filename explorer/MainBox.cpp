@@ -7,6 +7,8 @@
 #include "interface/File.h"
 #include "logs/Logs.h"
 #include "platform/Error.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
 #include "status/Status.h"
@@ -39,13 +41,22 @@ const aWindow::Window* ActiveNonDatabank() {
   return active == nullptr || active->format.empty() || active->format == "DSP" ? nullptr : active;
 }
 
-bool RefusedForActiveWindow(const std::string& command) {
-  const aWindow::Window* active = ActiveNonDatabank();
-  if (active == nullptr) return false;
-  State().screen->ShowMessage("VESK", command + " works on data-storage listings; the active window \"" +
-                                          active->view->Caption() + "\" shows " + aWindow::KindOf(*active) +
-                                          ". Nothing was changed.");
-  return true;
+// Why an opening of `path` as `format` showed nothing, in the user's words.
+std::string NothingShown(const std::string& path, const std::string& format) {
+  std::string file = Data::ResolveDatabank(path);
+  std::string where = path + " (" + platform::ToHost(file) + ")";
+  if (!platform::FileExists(file)) return where + " does not exist.";
+  explorer::FileSurvey survey = explorer::Survey(file);
+  if (!survey.readable) return where + " cannot be read.";
+  if (survey.lines == 0) return where + " is empty.";
+  if (survey.binary) return where + " holds binary data: it is no databank, queue or log.";
+  if (format == "CFP") return where + " holds no command-flow entry.";
+  if (format == "DSP") return where + " lists no entries: its first line has no \"=\".";
+  return where + " lists nothing.";
+}
+
+void TellNothingShown(const std::string& text) {
+  State().screen->ShowMessage("VESK", "Nothing was opened: " + text);
 }
 
 }  // namespace
@@ -53,6 +64,28 @@ bool RefusedForActiveWindow(const std::string& command) {
 ExplorerState& State() {
   static ExplorerState state;
   return state;
+}
+
+aWindow::Window* AdvancedWindow() {
+  aWindow::Window* active = State().active_window;
+  if (active == nullptr || active->view == nullptr || active->format != "DSP" || active->listing ||
+      active->Tag.empty() || active->Tag != State().ActiveDataBank)
+    return nullptr;
+  return active->view->SortedCount() > 0 ? active : nullptr;
+}
+
+void AdvancedChanged() {
+  ExplorerState& state = State();
+  state.resave_enabled = state.add_tds_enabled = AdvancedWindow() != nullptr;
+  state.screen->MenusChanged();
+}
+
+void NoWindowActive() {
+  ExplorerState& state = State();
+  state.active_window = nullptr;
+  state.ActiveDataBank.clear();
+  state.screen->SetMainCaption(kMainCaption);
+  AdvancedChanged();
 }
 
 void StartUp(explorer::WindowSystem& screen) {
@@ -81,7 +114,7 @@ std::string GuessFormat(const std::string& path) {
   return "X";
 }
 
-void pNewWindow(const std::string& Source, const std::string& DataBank) {
+bool pNewWindow(const std::string& Source, const std::string& DataBank) {
   ExplorerState& state = State();
   explorer::WindowSystem& screen = *state.screen;
 
@@ -100,6 +133,7 @@ void pNewWindow(const std::string& Source, const std::string& DataBank) {
   screen.ProcessPendingEvents();
 
   std::string path;
+  std::string lookup_failure;
   if (DataBank == "FileLoc") {
     path = "C:\\FileLoc";
   } else if (DataBank.find(":\\") != std::string::npos) {
@@ -107,25 +141,31 @@ void pNewWindow(const std::string& Source, const std::string& DataBank) {
   } else {
     try {
       path = Data::Query(Source, DataBank);
-    } catch (const platform::Error&) {
+    } catch (const platform::Error& error) {
+      lookup_failure = error.what();
     }
   }
   if (path.empty()) {
     Abandon(*window);
-    return;
+    TellNothingShown(lookup_failure.empty() ? "\"" + DataBank + "\" names no databank in " +
+                                                  (Source.empty() ? std::string("(no databank)") : Source) + "."
+                                            : lookup_failure);
+    return false;
   }
 
   std::string format = state.load_as == LoadAs::kGuess ? GuessFormat(path) : FormatCode(state.load_as);
-  if (window->view == nullptr) return;  // closed while events ran
+  if (window->view == nullptr) return false;  // closed while events ran
   if (format == "X") {
+    bool started = true;
     try {
       platform::StartProgram("Start " + path, platform::kMinimizedFocused);
-    } catch (const platform::Error&) {
+    } catch (const platform::Error& error) {
+      started = false;
+      TellNothingShown(path + " could not be handed to its program: " + error.what());
     }
     Abandon(*window);
-    state.add_tds_enabled = state.resave_enabled;
-    screen.MenusChanged();
-    return;
+    AdvancedChanged();
+    return started;
   }
   window->format = format;
   if (format == "DSP")
@@ -134,18 +174,24 @@ void pNewWindow(const std::string& Source, const std::string& DataBank) {
     window->view->ShowPlainList();
   window->view->SetCaption(aWindow::LoadingCaption(format));
   aWindow::FillList(*window, path);
-  if (window->view == nullptr) return;  // the user closed the window during its listing
+  if (window->view == nullptr) return false;  // the user closed the window during its listing
 
   window->Tag = path;
-  state.resave_enabled = window->view->SortedCount() > 0;
-  state.add_tds_enabled = state.resave_enabled;
-  screen.MenusChanged();
   if (window->view->SortedCount() == 0 && window->view->PlainCount() == 0) {
     Abandon(*window);
-    return;
+    AdvancedChanged();
+    TellNothingShown(NothingShown(path, format));
+    return false;
   }
   window->view->SetCaption(DataBank + " | " + format);
   window->view->SetMinimized(false);
+  // The window took the activation when it was shown, before it had a path:
+  // now that it has one, the commands act on what it shows.
+  if (state.active_window == window.get())
+    aWindow::Activate(*window);
+  else
+    AdvancedChanged();
+  return true;
 }
 
 void OpenFileLoc() { pNewWindow("C:\\FileLoc", "FileLoc"); }
@@ -159,39 +205,35 @@ void ChooseLoadAs(LoadAs choice) {
 
 void ReSaveSorted() {
   ExplorerState& state = State();
-  if (state.ActiveDataBank.empty() || RefusedForActiveWindow("ReSave sorted")) return;
-  const aWindow::Window* found = nullptr;
-  for (int slot = 1; slot <= state.slot_index && found == nullptr; ++slot) {
-    const aWindow::Window* window = state.window_slots[slot].get();
-    if (window != nullptr && window->view != nullptr &&
-        explorer::CaptionNames(window->view->Caption(), state.ActiveDataBank))
-      found = window;
-  }
-  if (found == nullptr) {
-    state.screen->ShowMessage("VESK", "Internal error");
-    return;
-  }
-  if (found->listing) {
+  if (state.ActiveDataBank.empty()) return;
+  const aWindow::Window* active = state.active_window;
+  if (active != nullptr && active->view != nullptr && active->listing && active->Tag == state.ActiveDataBank) {
     state.screen->ShowMessage("VESK", "ReSave sorted waits until the window of " + state.ActiveDataBank +
                                           " has listed it again. Nothing was written.");
     return;
   }
-  if (explorer::Survey(state.ActiveDataBank).bare_line_feeds) {
-    state.screen->ShowMessage("VESK", "ReSave sorted refuses " + state.ActiveDataBank + ": its " +
-                                          explorer::kBareLineFeeds + ". Nothing was written.");
+  const aWindow::Window* found = AdvancedWindow();
+  if (found == nullptr) {
+    state.screen->ShowMessage("VESK", "Internal error");
+    return;
+  }
+  const std::string& path = found->Tag;
+  if (explorer::Survey(path).bare_line_feeds) {
+    state.screen->ShowMessage("VESK", "ReSave sorted refuses " + path + ": its " + explorer::kBareLineFeeds +
+                                          ". Nothing was written.");
     return;
   }
   std::vector<std::string> items;
   for (long i = 0; i < found->view->SortedCount(); ++i) items.push_back(found->view->SortedItem(i));
-  explorer::ListingCheck check = explorer::ReSaveSorted(state.ActiveDataBank, items);
+  explorer::ListingCheck check = explorer::ReSaveSorted(path, items);
   if (check.kind == explorer::ListingCheck::Kind::kChangedSinceListed) {
-    state.screen->ShowMessage("VESK", "ReSave sorted refuses " + state.ActiveDataBank +
+    state.screen->ShowMessage("VESK", "ReSave sorted refuses " + path +
                                           ": the file changed since it was listed, and no longer holds \"" +
                                           check.line +
                                           "\". Refresh its window (F5) to list it again. "
                                           "Nothing was written.");
   } else if (check.kind == explorer::ListingCheck::Kind::kUnlistedLine) {
-    state.screen->ShowMessage("VESK", "ReSave sorted would drop lines of " + state.ActiveDataBank +
+    state.screen->ShowMessage("VESK", "ReSave sorted would drop lines of " + path +
                                           " that its window does not list, such as \"" + check.line +
                                           "\". Nothing was written.");
   }
@@ -200,13 +242,18 @@ void ReSaveSorted() {
 std::string AdvancedTarget() {
   if (const aWindow::Window* active = ActiveNonDatabank())
     return "Advanced: none, the active window shows " + aWindow::KindOf(*active);
-  if (State().ActiveDataBank.empty()) return "Advanced: no databank yet";
-  return "Advanced acts on " + State().ActiveDataBank;
+  if (AdvancedWindow() != nullptr) return "Advanced acts on " + State().ActiveDataBank;
+  if (State().active_window != nullptr && State().active_window->Tag.empty())
+    return "Advanced: none until the active window is listed";
+  if (State().active_window != nullptr) return "Advanced: none, the active window lists no entries";
+  return "Advanced: no databank window is active";
 }
 
 void AddUpdateTdsRecord() {
-  if (State().ActiveDataBank.empty() || RefusedForActiveWindow("Add/Update TDS record")) return;
-  Data::AddTdsRecord(State().ActiveDataBank);
+  aWindow::Window* target = AdvancedWindow();
+  if (State().ActiveDataBank.empty() || target == nullptr) return;
+  Data::AddTdsRecord(target->Tag);
+  aWindow::Refresh(*target);
 }
 
 }  // namespace MainBox

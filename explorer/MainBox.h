@@ -20,7 +20,7 @@ struct ExplorerState {
   explorer::WindowSystem* screen = nullptr;
   std::string xRecent;
   std::string ActiveDataBank;
-  const aWindow::Window* active_window = nullptr;  // the browser window activated last, while open
+  aWindow::Window* active_window = nullptr;  // the browser window activated last, while open
   LoadAs load_as = LoadAs::kGuess;
   bool resave_enabled = true;
   bool add_tds_enabled = false;
@@ -30,6 +30,7 @@ struct ExplorerState {
 
 ExplorerState& State();
 
+constexpr char kMainCaption[] = "NUVIK Vesk";
 constexpr char kAuthor[] = "The NUVIK family developers";
 constexpr char kVersion[] = "Vesk v106";
 
@@ -39,7 +40,9 @@ void StartUp(explorer::WindowSystem& screen);
 // Runs when the main window unloads.
 void ShutDown();
 
-void pNewWindow(const std::string& Source, const std::string& DataBank);
+// Opens a browser window; returns whether the opening showed one (or handed
+// the file to its program). An opening that shows nothing tells the user why.
+bool pNewWindow(const std::string& Source, const std::string& DataBank);
 void OpenFileLoc();
 void OpenRecent();
 // The last ten different paths of the recent list, the latest first; reads
@@ -52,6 +55,18 @@ void ReSaveSorted();
 void AddUpdateTdsRecord();
 // What the advanced commands act on, for the main window's status bar.
 std::string AdvancedTarget();
+// The window whose databank the advanced commands act on: the active window
+// when it is a data-storage listing, complete and with entries, of the
+// active databank; none otherwise. The commands are enabled exactly then
+// (once a window was first activated; at start the menu's initial states
+// hold).
+aWindow::Window* AdvancedWindow();
+// The active window, its listing or its entries changed: the advanced
+// commands' states and the status bar follow.
+void AdvancedChanged();
+// No browser window is active any more (the last one closed): nothing is the
+// active databank, and the main caption is the program's again.
+void NoWindowActive();
 
 // The format code that "Guess" chooses for a path.
 std::string GuessFormat(const std::string& path);

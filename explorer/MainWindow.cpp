@@ -13,8 +13,10 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 
@@ -66,7 +68,7 @@ constexpr qint64 kEventIntervalMs = 15;
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), area_(new QMdiArea(this)), event_interval_ms_(kEventIntervalMs) {
   setObjectName("MainBox");
-  setWindowTitle("NUVIK Vesk");
+  setWindowTitle(MainBox::kMainCaption);
   resize(628, 458);
   setCentralWidget(area_);
   fatal_ = [this](const std::string& message) {
@@ -113,7 +115,12 @@ MainWindow::MainWindow(QWidget* parent)
   window_menu_ = bar->addMenu("Window");
   window_menu_->setObjectName("mWindow");
   window_commands_ = {
-      AddAction(window_menu_, "mCascade", "Cascade", [this] { area_->cascadeSubWindows(); }),
+      AddAction(window_menu_, "mCascade", "Cascade",
+                [this] {
+                  // Cascaded windows keep their design size, as far as the area has room.
+                  area_->cascadeSubWindows();
+                  for (const auto& [browser, label] : LabelledWindows()) browser->ShrinkIntoArea();
+                }),
       AddAction(window_menu_, "mTile", "Tile", [this] { area_->tileSubWindows(); }),
       AddAction(window_menu_, "mCloseAll", "Close all", [this] { area_->closeAllSubWindows(); }),
       AddAction(window_menu_, "mRefresh", "Refresh the active window",
@@ -124,13 +131,25 @@ MainWindow::MainWindow(QWidget* parent)
   connect(window_menu_, &QMenu::aboutToShow, this, &MainWindow::FillWindowMenu);
 
   connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* activated) {
-    if (auto* browser = qobject_cast<BrowserWindow*>(activated))
+    if (auto* browser = qobject_cast<BrowserWindow*>(activated)) {
       RunCommand([browser] { aWindow::Activate(browser->window()); });
+      return;
+    }
+    // No window is active: the last one closed, or the main window lost the
+    // focus. Once the closing is done, the advanced commands follow.
+    QTimer::singleShot(0, this, [this] {
+      bool open = false;
+      for (QMdiSubWindow* child : area_->subWindowList()) open |= !child->isHidden();
+      RunCommand([open] { open ? MainBox::AdvancedChanged() : MainBox::NoWindowActive(); });
+    });
   });
   load_as_[MainBox::LoadAs::kGuess]->setChecked(true);
   action("xAddTDS")->setEnabled(false);
   since_events_.start();
 }
+
+// The document area's signals end before the windows in it are deleted.
+MainWindow::~MainWindow() { area_->disconnect(this); }
 
 QAction* MainWindow::AddAction(QMenu* menu, const char* name, const char* caption,
                                std::function<void()> command) {
@@ -183,6 +202,8 @@ explorer::BrowserView* MainWindow::CreateBrowserWindow(std::shared_ptr<aWindow::
   connect(browser, &BrowserWindow::listed, status, [status, browser] { status->Done(browser); });
   // A window closed during its listing ends it too.
   connect(browser, &QObject::destroyed, status, [status, browser] { status->Done(browser); });
+  connect(browser, &BrowserWindow::captionChanged, this, &MainWindow::LabelWindows);
+  connect(browser, &QObject::destroyed, this, &MainWindow::LabelWindows, Qt::QueuedConnection);
   return browser;
 }
 
@@ -202,6 +223,11 @@ void MainWindow::ProcessPendingEvents() {
   since_events_.restart();
 }
 
+void MainWindow::ShowStatus(const std::string& text) {
+  constexpr int kStatusMs = 10000;
+  statusBar()->showMessage(explorer::ToQt(text), kStatusMs);
+}
+
 void MainWindow::ShowMessage(const std::string& title, const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, explorer::ToQt(title), explorer::ToQt(text), QMessageBox::Ok, this);
   box.exec();
@@ -212,7 +238,14 @@ bool MainWindow::AskText(const std::string& title, const std::string& label, std
   dialog.setObjectName("AskText");
   dialog.setWindowTitle(explorer::ToQt(title));
   dialog.setLabelText(explorer::ToQt(label));
+  // A long value is shown whole, wrapped, in a box of its own.
+  constexpr size_t kLongText = 80;
+  if (text.size() > kLongText) {
+    dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
+    dialog.resize(640, 320);
+  }
   dialog.setTextValue(explorer::ToQt(text));
+  if (auto* box = dialog.findChild<QPlainTextEdit*>()) box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   if (dialog.exec() != QDialog::Accepted) return false;
   text = dialog.textValue().toStdString();
   return true;
@@ -258,21 +291,31 @@ BrowserWindow* MainWindow::ActiveBrowser() const {
   return qobject_cast<BrowserWindow*>(area_->activeSubWindow());
 }
 
+std::vector<std::pair<BrowserWindow*, std::string>> MainWindow::LabelledWindows() const {
+  std::vector<BrowserWindow*> shown;
+  std::vector<std::string> captions;
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    auto* browser = qobject_cast<BrowserWindow*>(child);
+    if (browser == nullptr || browser->isHidden()) continue;
+    shown.push_back(browser);
+    captions.push_back(browser->Caption());
+  }
+  std::vector<std::string> labels = explorer::WindowLabels(captions);
+  std::vector<std::pair<BrowserWindow*, std::string>> labelled;
+  for (size_t i = 0; i < shown.size(); ++i) labelled.emplace_back(shown[i], labels[i]);
+  return labelled;
+}
+
+void MainWindow::LabelWindows() {
+  for (const auto& [browser, label] : LabelledWindows()) browser->setWindowTitle(explorer::ToQt(label));
+}
+
 void MainWindow::FillWindowMenu() {
   window_menu_->clear();
   window_menu_->addActions(window_commands_);
   window_menu_->addSeparator();
-  std::vector<QMdiSubWindow*> shown;
-  std::vector<std::string> captions;
-  for (QMdiSubWindow* child : area_->subWindowList()) {
-    if (child->isHidden()) continue;
-    shown.push_back(child);
-    captions.push_back(static_cast<BrowserWindow*>(child)->Caption());
-  }
-  std::vector<std::string> labels = explorer::WindowLabels(captions);
-  for (size_t i = 0; i < shown.size(); ++i) {
-    QMdiSubWindow* child = shown[i];
-    QAction* item = window_menu_->addAction(explorer::MenuText(labels[i]));
+  for (const auto& [child, label] : LabelledWindows()) {
+    QAction* item = window_menu_->addAction(explorer::MenuText(label));
     item->setCheckable(true);
     item->setChecked(child == area_->activeSubWindow());
     connect(item, &QAction::triggered, this, [this, child] { area_->setActiveSubWindow(child); });

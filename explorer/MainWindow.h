@@ -44,6 +44,7 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   using FatalHandler = std::function<void(const std::string& message)>;
 
   explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The start-up of the whole system; runs before the window is first shown.
   void StartUp();
@@ -59,6 +60,7 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   // How often, at most, pending events run during long listings and waits:
   // every 15 ms by default; 0 lets them run at every step.
   void SetEventInterval(qint64 milliseconds) { event_interval_ms_ = milliseconds; }
+  void ShowStatus(const std::string& text) override;
   void ShowMessage(const std::string& title, const std::string& text) override;
   bool AskText(const std::string& title, const std::string& label, std::string& text) override;
   bool AskEntry(const std::string& title, std::string& key, std::string& value) override;
@@ -70,6 +72,10 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
  private:
   QAction* AddAction(QMenu* menu, const char* name, const char* caption, std::function<void()> command);
   void RunCommand(const std::function<void()>& command);
+  // The open windows with the labels that tell them apart (WindowLabels).
+  std::vector<std::pair<BrowserWindow*, std::string>> LabelledWindows() const;
+  // Gives every open window its label as the title shown.
+  void LabelWindows();
   void FillWindowMenu();
   void FillRecentMenu();
   BrowserWindow* ActiveBrowser() const;

@@ -18,8 +18,10 @@ FileSurvey Survey(const std::string& path) {
       last_empty = line.empty();
       if (line.find_first_not_of(' ') != std::string::npos) survey.last_filled = survey.lines;
       survey.bare_line_feeds |= line.find('\n') != std::string::npos;
+      survey.binary |= line.find('\0') != std::string::npos;
     }
     if (last_empty) --survey.lines;
+    survey.readable = true;
   } catch (const platform::Error&) {
     return {};
   }

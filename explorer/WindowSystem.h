@@ -62,6 +62,8 @@ class WindowSystem {
   // Advanced, the databank that the advanced commands act on).
   virtual void MenusChanged() = 0;
   virtual void ProcessPendingEvents() = 0;
+  // A passing note in the main window's status bar.
+  virtual void ShowStatus(const std::string& text) = 0;
   // A modal message with an OK button; returns when the user closed it.
   virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
   // Modal questions; each returns false when the user cancelled it. `text`,

@@ -17,7 +17,7 @@ void Activate(Window& window) {
   state.ActiveDataBank = window.Tag.empty() ? "C:\\FileLoc" : window.Tag;
   state.active_window = &window;
   state.screen->SetMainCaption(state.ActiveDataBank);
-  state.screen->MenusChanged();
+  MainBox::AdvancedChanged();
 }
 
 void Follow(Window& window, const std::string& selected_text) {
@@ -25,10 +25,12 @@ void Follow(Window& window, const std::string& selected_text) {
   // Without a drive letter in front of ":\" there is no path to follow.
   if (drive == std::string::npos || drive == 0) return;
   std::string path = selected_text.substr(drive - 1);
-  Data::AppendSerial(MainBox::State().xRecent, "DataBank", path);
   std::string caption = window.view != nullptr ? window.view->Caption() : "";
   size_t bar = caption.find('|');
-  MainBox::pNewWindow(bar == std::string::npos ? "" : caption.substr(0, bar), path);
+  // Only a path that opened goes on the recent list: one that showed nothing
+  // would be offered again and fail again.
+  if (MainBox::pNewWindow(bar == std::string::npos ? "" : caption.substr(0, bar), path))
+    Data::AppendSerial(MainBox::State().xRecent, "DataBank", path);
 }
 
 namespace {

@@ -2,12 +2,21 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "explorer/WindowSystem.h"
 #include "platform/Files.h"
 
 // A browser window: one databank, command-flow file or log shown as a list.
 namespace aWindow {
+
+// One edit of a window's databank, as Undo and Redo replay it: the key's
+// value before and after ("": absent), trimmed as the store keeps values.
+struct EditStep {
+  std::string key;
+  std::string before;
+  std::string after;
+};
 
 struct Window {
   explorer::BrowserView* view = nullptr;  // none once the window system closed it
@@ -16,6 +25,8 @@ struct Window {
   bool listing = false;                   // its list is being filled
   std::string listing_path;               // the path being listed, while it lists
   std::optional<platform::Stamp> listed;  // the file's stamp when its list was last filled
+  std::vector<EditStep> undo;             // the window's edits, the last one last
+  std::vector<EditStep> redo;             // the edits undone since the last new one
 };
 
 // What the window shows, in words: "a data-storage listing", "a command-flow
@@ -36,11 +47,18 @@ void Refresh(Window& window);
 // Refresh, when the file differs from the one last listed.
 void RefreshIfChanged(Window& window);
 
-// The edits of a data-storage window, through the store's Set and
-// RemoveEntry; each lists the databank again afterwards. `item` is the
-// selected "key = value".
+// The edits of a data-storage window, through the store's compare-and-set
+// (SetIf, RemoveEntryIf): each goes through only when the file still holds
+// what the window showed for the entry, else the user is told; each lists
+// the databank again afterwards. `item` is the selected "key = value". An
+// empty value asks before it removes the entry.
 void SetValue(Window& window, const std::string& item);
 void AddEntry(Window& window);
 void RemoveEntry(Window& window, const std::string& item);
+// Undoes the window's last edit, or redoes the last one undone, as a
+// compare-and-set against what that edit left: refused, with a message, when
+// the entry changed since (and dropped from the list then).
+void Undo(Window& window);
+void Redo(Window& window);
 
 }  // namespace aWindow

@@ -13,6 +13,9 @@ std::string Trim(std::string_view text);
 std::string_view TrimmedView(std::string_view text);
 std::string Upper(std::string_view text);
 std::string Lower(std::string_view text);
+// The ASCII capital letters made small; every other byte as it is (the
+// letter case that the store ignores in keys).
+inline char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool ContainsIgnoringCase(std::string_view text, std::string_view part);
 bool StartsWith(std::string_view text, std::string_view prefix);

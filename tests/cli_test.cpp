@@ -97,7 +97,7 @@ TEST_F(Nuvik, HelpListsCommands) {
   EXPECT_NE(result.out.find("query [--exit-status] DB KEY"), std::string::npos);
   ProgramResult one = Run({"set", "--help"});
   EXPECT_EQ(one.status, 0);
-  EXPECT_EQ(one.out.substr(0, 31), "usage: nuvik set DB KEY VALUE\n ");
+  EXPECT_EQ(one.out.substr(0, 66), "usage: nuvik set [--if-value OLD] [--if-absent] DB KEY VALUE\n  set");
 }
 
 TEST_F(Nuvik, StoreCommandsEndToEnd) {

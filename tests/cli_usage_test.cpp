@@ -132,6 +132,37 @@ TEST_F(Nuvik, ScriptingFormsExitStatusNullJsonAndStandardInput) {
   EXPECT_EQ(Run({"shell"}, "set C:\\db e -\nquery C:\\db e\n").out, "-\n-\n");
 }
 
+// Every VALUE and TEXT argument, of every command, reads "-" from standard
+// input, as the help says; a "-" read there is a value like any other.
+TEST_F(Nuvik, EveryValueOrTextDashIsReadFromStandardInput) {
+  WriteFile("C:\\db", "List1=x\r\nKey=holds x here\r\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string out;
+  } cases[] = {
+      {{"append-serial", "C:\\db", "List", "-"}, "y\n", ""},
+      {{"find-serial", "C:\\db", "List", "-"}, "y\n", "List2\n"},
+      {{"find-serial-number", "C:\\db", "List", "-"}, "y\n", "2\n"},
+      {{"find", "C:\\db", "-"}, "here\n", "Key\n"},
+      {{"remove-serial", "C:\\db", "List", "-"}, "x\n", ""},
+      {{"simple-add-serial", "C:\\db", "List", "-", "5"}, "z\n", ""},
+      {{"register-info", "App", "Item", "-"}, "info\n", ""},
+      {{"info", "App", "Item"}, "", "info\n"},
+      {{"trim-line-breaks", "-"}, "  text  \n", "text\n"},
+      {{"prefix-source", "Src", "-"}, "body\n", "SET SOURCE = Src\r\nbody\n"},
+      {{"set", "C:\\db", "Dash", "-"}, "-\n", "-\n"},
+  };
+  for (const auto& c : cases) {
+    ProgramResult result = Run(c.arguments, c.input);
+    EXPECT_EQ(result.status, 0) << c.arguments[0] << result.err;
+    EXPECT_EQ(result.out, c.out) << c.arguments[0];
+  }
+  EXPECT_EQ(Run({"query", "C:\\db", "List1"}).out, "y\n");  // x removed: the last moved into its place
+  EXPECT_EQ(Run({"query", "C:\\db", "List5"}).out, "z\n");
+  EXPECT_EQ(Run({"query", "C:\\db", "Dash"}).out, "-\n");
+}
+
 // Every command of the table, and each of its flags, has its entry in the
 // manual page made from the help and in the bash completion.
 TEST(Documentation, ManualPageAndCompletionFollowTheCommandTable) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "logs/Logs.h"
 #include "tests/StoreWorld.h"
 
@@ -125,4 +127,62 @@ TEST_F(SetTest, CacheAnswerReadsNoLine) {
   EXPECT_EQ(host_.OpensOf("/C/db"), 0);
   EXPECT_EQ(Data::Query("C:\\db", "A"), "2");
   EXPECT_EQ(host_.Calls(platform::FaultHost::kOpen), 1);
+}
+
+// Compare-and-set: the write happens only when the file's first line of the
+// key holds the expected value now.
+TEST_F(SetTest, SetIfWritesOnlyWhenTheStoredValueIsTheExpectedOne) {
+  struct Case {
+    const char* stored;  // nullptr: no file
+    const char* key;
+    const char* expected;
+    const char* value;  // "": RemoveEntryIf
+    bool held;
+    const char* found;
+    const char* after;  // nullptr: no file
+  };
+  const Case cases[] = {
+      {"A=1\r\n", "A", "1", "2", true, "1", "A=2\r\n"},
+      {"A=1\r\n", "A", "9", "2", false, "1", "A=1\r\n"},
+      {nullptr, "A", "", "x", true, "", "A=x\r\n"},
+      {"A=1\r\n", "A", "", "x", false, "1", "A=1\r\n"},
+      {"B=1\r\nA=\r\n", "A", "", "x", true, "", "B=1\r\nA=x\r\n"},
+      {"A=1\r\nA=2\r\n", "A", "2", "3", false, "1", "A=1\r\nA=2\r\n"},  // the first line counts
+      {"A=abc\r\n", "A", "ABC", "x", false, "abc", "A=abc\r\n"},      // letter case counts
+      {"  a =  1  \r\n", " A ", " 1", "2", true, "1", "  a =2    \r\n"},
+      {"A=1\r\nB=2\r\n", "A", "1", "", true, "1", "B=2\r\n"},
+      {"A=1\r\nB=2\r\n", "A", "2", "", false, "1", "A=1\r\nB=2\r\n"},
+      {"B=2\r\n", "A", "", "", true, "", "B=2\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored ? c.stored : "(none)") + " " + c.key + " " + c.expected + "->" + c.value);
+    std::filesystem::remove(Host("C:\\db"));
+    if (c.stored != nullptr) WriteFile("C:\\db", c.stored);
+    std::string found = "unset";
+    bool held = *c.value == '\0' ? Data::RemoveEntryIf("C:\\db", c.key, c.expected, &found)
+                                 : Data::SetIf("C:\\db", c.key, c.expected, c.value, &found);
+    EXPECT_EQ(held, c.held);
+    EXPECT_EQ(found, c.found);
+    if (c.after == nullptr)
+      EXPECT_FALSE(Exists("C:\\db"));
+    else
+      EXPECT_EQ(ReadFile("C:\\db"), c.after);
+  }
+}
+
+TEST_F(SetTest, SetIfSeesAChangeMadeOutsideWhatTheCachesHold) {
+  WriteFile("C:\\db", "A=1\r\n");
+  LetFilesSettle();
+  SetValue("C:\\db", "A", "2");  // the write cache holds A = 2
+  EXPECT_EQ(Data::Query("C:\\db", "A"), "2");
+  WriteFile("C:\\db", "A=3\r\n");  // another program, within the same second
+  std::string found;
+  EXPECT_FALSE(Data::SetIf("C:\\db", "A", "2", "5", &found));
+  EXPECT_EQ(found, "3");
+  EXPECT_EQ(ReadFile("C:\\db"), "A=3\r\n");
+  ClearLog();
+  EXPECT_TRUE(Data::RemoveEntryIf("C:\\db", "A", "3"));
+  EXPECT_EQ(ReadFile("C:\\db"), "");
+  ASSERT_FALSE(LogMessages().empty());
+  EXPECT_EQ(LogMessages().front(), "Database C:\\db serial  RemoveEntry [A]");
 }

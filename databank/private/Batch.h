@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Several entry writes of one databank made as one write.
@@ -28,6 +32,10 @@ class Batch {
   // line end is ended first.
   void Append(const std::string& text);
 
+  // The value that `key` holds in the text as the steps so far left it (its
+  // first line's, trimmed; "" when absent), as Query would answer from it.
+  std::string Holds(const std::string& key) const;
+
   // Writes the text when a step changed it (nothing is written otherwise),
   // then logs each step's lines as Set and RemoveEntry log them. Returns the
   // file serial of the new file, 0 when nothing was written. The store's
@@ -44,8 +52,23 @@ class Batch {
     bool rewrote = false;  // by the standard method: its lines show the serials of the replacement
     std::optional<long> inscribed;
   };
+  // A line of the text: a view of the text as read, or of a line the batch
+  // wrote (kept in `written_`), and the line end it has.
+  struct Line {
+    std::string_view text;
+    std::string_view end;  // "\r\n", "\r" or "" (the last line may lack one)
+    uint64_t key = 0;      // the hash of its key in lower case; 0: it holds no "="
+    bool live = true;      // a standard method dropped it
+  };
   void Apply(Step& step);
   void StandardMethod(Step& step);
+  void AddLines(std::string_view text);
+  // The live lines that hold "=" and whose key is `key` (letter case aside):
+  // `each` runs for each, in order, until it returns false.
+  void ForLinesOf(const std::string& key, const std::function<bool(size_t)>& each) const;
+  // The first such line, or none.
+  std::optional<size_t> FirstLineOf(const std::string& key) const;
+  std::string Text() const;
 
   std::string databank_;
   std::string path_;
@@ -53,8 +76,19 @@ class Batch {
   bool exists_ = false;    // the file existed when the Batch read it
   bool present_ = false;   // it exists, or a step has made it
   bool changed_ = false;
+  // A standard method ran: the text is written line by line with CR LF,
+  // without blank lines and lines that begin or end with "=".
+  bool rewritten_ = false;
+  size_t filtered_ = 0;  // the lines before it were looked at by a standard method
   int read_serial_ = 0;
-  std::string text_;
+  std::string read_;                 // the text as read
+  std::deque<std::string> written_;  // the lines the steps wrote (stable addresses)
+  std::vector<Line> lines_;
+  // The lines as read that hold "=", by key hash and then by place: a step
+  // finds its key's lines by a binary search. Lines added later are few and
+  // looked at one by one (from `indexed_` on).
+  std::vector<std::pair<uint64_t, size_t>> index_;
+  size_t indexed_ = 0;
   std::vector<Step> steps_;
 };
 

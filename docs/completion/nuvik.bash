@@ -8,7 +8,7 @@ _nuvik() {
     add-tds delete-databank next-numbered-file write-log trim-line-breaks cfp-read cfp-write
     cfp-delete cfp-take prefix-source split-source init-status register unregister register-info
     info is-running is-installed run ensure-running local-id pulse run-time run-date run-path
-    clear-caches forget shell"
+    clear-caches forget apply diff watch shell"
   local command="" i
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
@@ -20,6 +20,11 @@ _nuvik() {
   case $command in
     "") words="$options $commands" ;;
     query) words="--exit-status --help" ;;
+    set) words="--if-value --if-absent --help" ;;
+    remove) words="--if-value --help" ;;
+    apply) words="--dry-run --help" ;;
+    diff) words="--json --help" ;;
+    watch) words="--json --exit-on-change --help" ;;
     list) words="--null --json --help" ;;
     check) words="--fix-line-ends --help" ;;
     ensure-running) words="--timeout --help" ;;

@@ -81,7 +81,10 @@ class ExplorerTest : public ExplorerFixture {
 
     Trigger("mFormatDS");
     Trigger("mOpenFileLoc");
-    QCOMPARE(Browsers().back()->windowTitle(), QString("FileLoc | DSP"));
+    QCOMPARE(Browsers().back()->Caption(), std::string("FileLoc | DSP"));
+    // On screen, two windows of one databank are told apart.
+    QCOMPARE(guess->windowTitle(), QString("FileLoc | DSP (1)"));
+    QCOMPARE(Browsers().back()->windowTitle(), QString("FileLoc | DSP (2)"));
 
     Trigger("mFormatASCII");
     Trigger("mOpenFileLoc");
@@ -208,15 +211,21 @@ class ExplorerTest : public ExplorerFixture {
     QCOMPARE(fileloc.substr(0, 27), Bytes("Bank = C:\\Data\\bank\r\nOrders"));
   }
 
-  void internalErrorWhenNoWindowNamesTheActiveDatabank() {
-    MainBox::pNewWindow("", "C:\\Data\\other");
-    window_->area()->setActiveSubWindow(Browsers().back());
-    MainBox::pNewWindow("C:\\FileLoc", "Nothing");  // ends without a window: index 0
+  // ReSave sorted acts on the window in front, whichever was opened last and
+  // whatever opening failed since.
+  void reSaveActsOnTheActiveWindowNotTheOneOpenedLast() {
+    Write("C:\\Data\\other", "b = 2\r\nA=1\r\n");
+    BrowserWindow* other = Opened("C:\\Data\\other");
+    Opened("C:\\Data\\bank");
+    window_->area()->setActiveSubWindow(other);
+    QCOMPARE(ClosingMessageBox([] { MainBox::pNewWindow("C:\\FileLoc", "Nothing"); }),
+             QString("Nothing was opened: \"Nothing\" names no databank in C:\\FileLoc."));
+    QCOMPARE(window_->area()->activeSubWindow(), other);
     QVERIFY(Enabled("xReSave"));
-    std::string before = Read("C:\\Data\\other");
-    QString text = ClosingMessageBox([this] { Trigger("xReSave"); });
-    QCOMPARE(text, QString("Internal error"));
-    QCOMPARE(Read("C:\\Data\\other"), before);
+    std::string bank = Read("C:\\Data\\bank");
+    QCOMPARE(ClosingMessageBox([this] { Trigger("xReSave"); }), QString());
+    QCOMPARE(Read("C:\\Data\\other"), Bytes("A = 1\r\nb = 2\r\n"));
+    QCOMPARE(Read("C:\\Data\\bank"), bank);
   }
 
   void reSaveNeverWritesOneDatabankIntoAnother() {
@@ -227,9 +236,9 @@ class ExplorerTest : public ExplorerFixture {
     MainBox::pNewWindow("", "C:\\Data\\bank2");
     window_->area()->setActiveSubWindow(bank);
     QCOMPARE(MainBox::State().ActiveDataBank, Bytes("C:\\Data\\bank"));
-    QString text = ClosingMessageBox([this] { Trigger("xReSave"); });
-    QCOMPARE(text, QString("Internal error"));
+    QCOMPARE(ClosingMessageBox([this] { Trigger("xReSave"); }), QString());
     QCOMPARE(Read("C:\\Data\\bank"), Bytes("keep = me\r\n"));
+    QCOMPARE(Read("C:\\Data\\bank2"), Bytes("x = 1\r\n"));
     QVERIFY(explorer::CaptionNames("c:\\data\\BANK | DSP", "C:\\Data\\bank"));
     QVERIFY(!explorer::CaptionNames("C:\\Data\\bank2 | DSP", "C:\\Data\\bank"));
     QVERIFY(explorer::CaptionNames("FileLoc | DSP", "c:\\fileloc"));
@@ -238,7 +247,7 @@ class ExplorerTest : public ExplorerFixture {
   void reSaveRefusesToDropUnlistedLines() {
     std::string before = Read("C:\\Data\\bank");  // its listing stops at "no equals here"
     MainBox::pNewWindow("", "C:\\Data\\bank");
-    QCOMPARE(MainBox::State().ActiveDataBank, Bytes("C:\\FileLoc"));
+    QCOMPARE(MainBox::State().ActiveDataBank, Bytes("C:\\Data\\bank"));
     window_->area()->setActiveSubWindow(nullptr);
     window_->area()->setActiveSubWindow(Browsers().back());
     QString text = ClosingMessageBox([this] { Trigger("xReSave"); });
@@ -440,16 +449,18 @@ class ExplorerTest : public ExplorerFixture {
       Trigger("mFormatAuto");
       Opened("C:\\Data\\bank");  // a data-storage opening enables both commands
       QVERIFY(Enabled("xReSave") && Enabled("xAddTDS"));
+      BrowserWindow* bank = static_cast<BrowserWindow*>(window_->area()->activeSubWindow());
       window_->area()->setActiveSubWindow(shown);
       QCOMPARE(window_->findChild<QLabel*>("AdvancedTarget")->text(),
                QString("Advanced: none, the active window shows ") + c.kind);
+      // The commands follow the window in front, not the last opening.
+      QVERIFY(!Enabled("xReSave") && !Enabled("xAddTDS"));
       std::string before = Read(c.path);
-      for (const char* command : {"xAddTDS", "xReSave"}) {
-        QString text = ClosingMessageBox([&] { Trigger(command); });
-        QVERIFY2(text.contains(c.kind) && text.contains(QString::fromStdString(shown->Caption())),
-                 qPrintable(text));
-      }
+      for (const char* command : {"xAddTDS", "xReSave"})
+        QCOMPARE(ClosingMessageBox([&] { Trigger(command); }), QString());
       QCOMPARE(Read(c.path), before);
+      window_->area()->setActiveSubWindow(bank);
+      QVERIFY(Enabled("xReSave") && Enabled("xAddTDS"));
       QVERIFY(fatal_.empty());
     }
   }
@@ -487,12 +498,12 @@ class ExplorerTest : public ExplorerFixture {
 
   void statusBarsShowCountProgressAndTheAdvancedTarget() {
     auto* target = window_->findChild<QLabel*>("AdvancedTarget");
-    QCOMPARE(target->text(), QString("Advanced: no databank yet"));
+    QCOMPARE(target->text(), QString("Advanced: no databank window is active"));
     BrowserWindow* other = Opened("C:\\Data\\other");
     QCOMPARE(other->CountText(), QString("1 entry"));
     QCOMPARE(Opened("C:\\Data\\bank")->CountText(), QString("3 entries"));
-    // After an opening the active databank is still C:\FileLoc: the status says so.
-    QCOMPARE(target->text(), QString("Advanced acts on C:\\FileLoc"));
+    // The window opened last is the one in front: the status names its databank.
+    QCOMPARE(target->text(), QString("Advanced acts on C:\\Data\\bank"));
     window_->area()->setActiveSubWindow(other);
     QCOMPARE(target->text(), QString("Advanced acts on C:\\Data\\other"));
 

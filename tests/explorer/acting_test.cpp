@@ -1,0 +1,263 @@
+// Commands act on the window the user sees, and edits never overwrite what
+// another program wrote since the window listed it.
+#include <QPlainTextEdit>
+
+#include "tests/explorer/ExplorerFixture.h"
+
+class ActingTest : public ExplorerFixture {
+  Q_OBJECT
+
+  QString Target() const { return window_->findChild<QLabel*>("AdvancedTarget")->text(); }
+  QString Told() const { return window_->statusBar()->currentMessage(); }
+  BrowserWindow* Active() const { return qobject_cast<BrowserWindow*>(window_->area()->activeSubWindow()); }
+
+  // The recent list's item `text`, chosen from the Recent menu.
+  void ChooseRecent(const QString& text) {
+    auto* menu = window_->findChild<QMenu*>("mRecent");
+    emit menu->aboutToShow();
+    for (QAction* item : menu->actions())
+      if (item->text() == text) return item->trigger();
+    QFAIL(qPrintable("no recent item " + text));
+  }
+
+  // Saves the main window as docs/NAME.png where VESK_SCREENSHOTS names a folder.
+  void Screenshot(const char* name) {
+    const char* folder = std::getenv("VESK_SCREENSHOTS");
+    if (folder == nullptr || *folder == '\0') return;
+    window_->resize(900, 560);
+    QApplication::processEvents();
+    QVERIFY(window_->grab().save(QString(folder) + "/" + name + ".png", "PNG"));
+  }
+
+ private slots:
+  void init() { SetUp(); }
+  void cleanup() { TearDown(); }
+
+  // Each way of opening leaves the new window in front, and the advanced
+  // commands act on it: never on C:\FileLoc behind it.
+  void advancedActsOnTheOpenedWindowHoweverItOpened() {
+    Trigger("mOpenFileLoc");
+    QListView* fileloc = Browsers().back()->sortedList();
+    Select(fileloc, "Bank = C:\\Data\\bank");
+    Press(fileloc, Qt::Key_Return);
+    BrowserWindow* bank = Browsers().back();
+    QCOMPARE(Active(), bank);
+    QCOMPARE(window_->windowTitle(), QString("C:\\Data\\bank"));
+    QCOMPARE(Target(), QString("Advanced acts on C:\\Data\\bank"));
+    QVERIFY(Enabled("xReSave") && Enabled("xAddTDS"));
+    std::string root = Read("C:\\FileLoc");
+    Trigger("xAddTDS");
+    QCOMPARE(Read("C:\\FileLoc"), root);
+    QVERIFY(Read("C:\\Data\\bank").find("INTERNAL FLAG=EXISTS!\r\n") != std::string::npos);
+
+    Data::AppendSerial("C:\\Temp\\VESK Recent", "DataBank", "C:\\Data\\other");
+    ChooseRecent("C:\\Data\\other");
+    QCOMPARE(Active()->Caption(), std::string("C:\\Data\\other | DSP"));
+    QCOMPARE(Target(), QString("Advanced acts on C:\\Data\\other"));
+    Trigger("xAddTDS");
+    QCOMPARE(Read("C:\\FileLoc"), root);
+    QVERIFY(Read("C:\\Data\\other").find("TDS=") != std::string::npos);
+    // The window shows the records it was given.
+    std::vector<std::string> listed = Items(Active()->sortedList());
+    QVERIFY(std::find(listed.begin(), listed.end(), "INTERNAL FLAG = EXISTS!") != listed.end());
+    QVERIFY(fatal_.empty());
+  }
+
+  // Close all leaves nothing for the advanced commands to act on.
+  void closeAllLeavesNoTarget() {
+    Opened("C:\\Data\\other");
+    Opened("C:\\Data\\bank");
+    QVERIFY(Enabled("xAddTDS"));
+    Trigger("mCloseAll");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(!Enabled("xReSave") && !Enabled("xAddTDS"));
+    QCOMPARE(Target(), QString("Advanced: no databank window is active"));
+    QCOMPARE(window_->windowTitle(), QString("NUVIK Vesk"));
+    std::string before = Read("C:\\Data\\bank");
+    MainBox::AddUpdateTdsRecord();
+    QCOMPARE(Read("C:\\Data\\bank"), before);
+  }
+
+  void cascadeKeepsTheWindowsUsable() {
+    window_->resize(1000, 760);
+    for (int windows = 1; windows <= 3; ++windows) {
+      Opened("C:\\Data\\other");
+      Trigger("mCascade");
+      std::set<std::pair<int, int>> corners;
+      for (BrowserWindow* browser : Browsers()) {
+        QVERIFY2(browser->height() > 200 && browser->width() > 300,
+                 qPrintable(QString("%1x%2").arg(browser->width()).arg(browser->height())));
+        QVERIFY(window_->area()->viewport()->rect().contains(browser->geometry()));
+        corners.insert({browser->x(), browser->y()});
+      }
+      QCOMPARE(corners.size(), size_t(windows));
+    }
+  }
+
+  // Every edit is a compare-and-set against what the window showed.
+  void anEditNeverOverwritesAChangeMadeOutside() {
+    BrowserWindow* other = Opened("C:\\Data\\other");
+    QListView* list = other->sortedList();
+    Write("C:\\Data\\other", "Colour = green\r\n");  // another program, after the listing
+    Select(list, "Colour = red");
+    replies_ = {"blue"};
+    QString text = ClosingMessageBox([&] { Press(list, Qt::Key_F2); });
+    QVERIFY2(text.contains("refused") && text.contains("now it holds \"green\""), qPrintable(text));
+    QCOMPARE(Read("C:\\Data\\other"), Bytes("Colour = green\r\n"));
+    QCOMPARE(Items(list), std::vector<std::string>{"Colour = green"});
+
+    Write("C:\\Data\\other", "Size = 1\r\n");  // the key removed outside
+    Select(list, "Colour = green");
+    text = ClosingMessageBox([&] { Press(list, Qt::Key_F2); });
+    QVERIFY2(text.contains("now it is not there"), qPrintable(text));
+    QCOMPARE(Read("C:\\Data\\other"), Bytes("Size = 1\r\n"));
+
+    Select(list, "Size = 1");
+    Write("C:\\Data\\other", "Size = 2\r\n");
+    text = ClosingMessageBox([&] { Press(list, Qt::Key_Delete); });  // the question, then the refusal
+    QVERIFY2(text.contains("refused"), qPrintable(text));
+    QCOMPARE(Read("C:\\Data\\other"), Bytes("Size = 2\r\n"));
+
+    replies_ = {"Size", "3"};  // added outside meanwhile too
+    text = ClosingMessageBox([&] { Press(list, Qt::Key_Insert); });
+    QVERIFY2(text.contains("has an entry \"Size\" already"), qPrintable(text));
+    replies_ = {"Colour", "3"};
+    Write("C:\\Data\\other", "Other = 1\r\nColour = 9\r\n");
+    text = ClosingMessageBox([&] { Press(list, Qt::Key_Insert); });
+    QVERIFY2(text.contains("now it holds \"9\""), qPrintable(text));
+    QCOMPARE(Read("C:\\Data\\other"), Bytes("Other = 1\r\nColour = 9\r\n"));
+    QVERIFY(fatal_.empty());
+  }
+
+  void anEmptyValueAsksBeforeItRemoves() {
+    BrowserWindow* other = Opened("C:\\Data\\other");
+    QListView* list = other->sortedList();
+    Select(list, "Colour = red");
+    replies_ = {"  "};
+    confirm_ = false;
+    QString asked = ClosingMessageBox([&] { Press(list, Qt::Key_F2); });
+    QVERIFY2(asked.contains("removes \"Colour\""), qPrintable(asked));
+    QCOMPARE(Read("C:\\Data\\other"), Bytes("Colour = red\r\n"));
+    confirm_ = true;
+    Select(list, "Colour = red");
+    Press(list, Qt::Key_F2);
+    QCOMPARE(Data::Query("C:\\Data\\other", "Colour"), Bytes(""));
+    QCOMPARE(other->SortedCount(), 0L);
+  }
+
+  // Undo and Redo replay the window's edits one by one, each refused when
+  // the entry changed since.
+  void undoAndRedoReplayEditsAsCompareAndSets() {
+    BrowserWindow* other = Opened("C:\\Data\\other");
+    QListView* list = other->sortedList();
+    Select(list, "Colour = red");
+    replies_ = {"deep blue"};
+    Press(list, Qt::Key_F2);
+    replies_ = {"Size", "10"};
+    Press(list, Qt::Key_Insert);
+    QCOMPARE(Items(list), (std::vector<std::string>{"Colour = deep blue", "Size = 10"}));
+
+    Press(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Items(list), std::vector<std::string>{"Colour = deep blue"});
+    QCOMPARE(Told(), QString("Undo: \"Size\" in C:\\Data\\other removed again"));
+    Press(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Items(list), std::vector<std::string>{"Colour = red"});
+    QCOMPARE(Data::Query("C:\\Data\\other", "Colour"), Bytes("red"));
+    Screenshot("undo");
+    Press(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Told(), QString("Nothing to undo in C:\\Data\\other"));
+
+    Press(list, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(Data::Query("C:\\Data\\other", "Colour"), Bytes("deep blue"));
+    // Another program changes the entry that the next redo would set.
+    Write("C:\\Data\\other", "Colour = deep blue\r\nSize = 7\r\n");
+    QString text = ClosingMessageBox([&] { Press(list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); });
+    QVERIFY2(text.startsWith("Redo refused") && text.contains("now it holds \"7\""), qPrintable(text));
+    QCOMPARE(Read("C:\\Data\\other"), Bytes("Colour = deep blue\r\nSize = 7\r\n"));
+    QCOMPARE(Items(list), (std::vector<std::string>{"Colour = deep blue", "Size = 7"}));
+    // A new edit ends what could be redone.
+    Press(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Data::Query("C:\\Data\\other", "Colour"), Bytes("red"));
+    Select(list, "Size = 7");
+    replies_ = {"8"};
+    Press(list, Qt::Key_F2);
+    Press(list, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(Told(), QString("Nothing to redo in C:\\Data\\other"));
+    QCOMPARE(Data::Query("C:\\Data\\other", "Colour"), Bytes("red"));
+    QVERIFY(fatal_.empty());
+  }
+
+  // An opening that shows nothing says why, and a followed path that did not
+  // open stays off the recent list.
+  void failedOpeningsSayWhy() {
+    Write("C:\\FileLoc",
+          "Temporary path = C:\\Temp\r\nGone = C:\\Data\\gone\r\nBinary = C:\\Data\\binary\r\n"
+          "Empty = C:\\Data\\empty\r\nOther = C:\\Data\\other\r\n");
+    Write("C:\\Data\\binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\r\n\0\0\x3e\0", 17));
+    Write("C:\\Data\\empty", "");
+    Trigger("mOpenFileLoc");
+    QListView* list = Browsers().back()->sortedList();
+    const struct {
+      const char* item;
+      const char* why;
+    } cases[] = {
+        {"Gone = C:\\Data\\gone", "does not exist."},
+        {"Binary = C:\\Data\\binary", "holds binary data"},
+        {"Empty = C:\\Data\\empty", "is empty."},
+    };
+    for (const auto& c : cases) {
+      Select(list, c.item);
+      QString text = ClosingMessageBox([&] { Press(list, Qt::Key_Return); });
+      QVERIFY2(text.startsWith("Nothing was opened: ") && text.contains(c.why), qPrintable(text));
+      QCOMPARE(Browsers().size(), size_t(1));
+    }
+    QVERIFY(ClosingMessageBox([] { MainBox::pNewWindow("", "C:\\Data\\gone"); })
+                .contains(QString::fromStdString(Host("C:\\Data\\gone"))));
+    QCOMPARE(Data::Query("C:\\Temp\\VESK Recent", "DataBank1"), Bytes(""));
+    Select(list, "Other = C:\\Data\\other");
+    Press(list, Qt::Key_Return);
+    QCOMPARE(Data::Query("C:\\Temp\\VESK Recent", "DataBank1"), Bytes("C:\\Data\\other"));
+    QVERIFY(fatal_.empty());
+  }
+
+  void longValuesAndNotesShowWhole() {
+    std::string value(10000, 'v');
+    Write("C:\\Data\\long", "Long = " + value + "\r\n");
+    BrowserWindow* window = Opened("C:\\Data\\long");
+    QListView* list = window->sortedList();
+    Select(list, "Long = " + value);
+    closer_->stop();  // this dialog is looked at before it is closed
+    QSize shown;
+    bool wrapped = false;
+    QTimer look;
+    look.setInterval(5);
+    connect(&look, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      shown = dialog->size();
+      auto* box = dialog->findChild<QPlainTextEdit*>();
+      wrapped = dialog->testOption(QInputDialog::UsePlainTextEditForTextInput) && box != nullptr &&
+                box->lineWrapMode() != QPlainTextEdit::NoWrap;
+      dialog->reject();
+      look.stop();
+    });
+    look.start();
+    Press(list, Qt::Key_F2);
+    closer_->start();
+    QVERIFY(wrapped);
+    QVERIFY2(shown.width() >= 500 && shown.height() >= 250,
+             qPrintable(QString("%1x%2").arg(shown.width()).arg(shown.height())));
+
+    // The line-end warning is read whole at the window's default width.
+    Write("C:\\Data\\lf", "A = 1\nB = 2\r\nC = 3\r\n");
+    BrowserWindow* lf = Opened("C:\\Data\\lf");
+    QApplication::processEvents();
+    auto* note = lf->findChild<QLabel*>("ListingNote");
+    QVERIFY(note->text().contains("LF only"));
+    QVERIFY2(note->height() >= note->heightForWidth(note->width()),
+             qPrintable(QString("%1 < %2").arg(note->height()).arg(note->heightForWidth(note->width()))));
+  }
+};
+
+QTEST_MAIN(ActingTest)
+#include "acting_test.moc"
