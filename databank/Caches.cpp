@@ -17,6 +17,11 @@ void ClearCaches() {
   State().line_indexes.clear();
 }
 
+void ForgetListings() {
+  State().line_indexes.clear();
+  State().line_indexes.shrink_to_fit();
+}
+
 void ForgetCachedEntries(const std::string& name) {
   std::string wanted = platform::Upper(platform::Trim(name));
   Caches& caches = State().caches;

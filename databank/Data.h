@@ -44,6 +44,11 @@ std::string MachinePath(const std::string& key, const std::string& name);
 // Caches. ClearCaches also forgets the line indexes and a listing's kept text.
 void ClearCaches();
 void ForgetCachedEntries(const std::string& name);
+// Lets go of what listings kept for later lookups by line number: the text
+// of a databank (up to 64 MiB) and the line indexes (eight bytes a line).
+// For a caller that holds the entries it listed and needs no second copy;
+// the next lookup by line number reads the file again.
+void ForgetListings();
 
 // Swap files.
 std::string AllocateSwap(const std::string& databank);

@@ -19,16 +19,16 @@ std::vector<std::string> BrowserWindow::SelectedItems() const {
   for (const QModelIndex& index : list->selectionModel()->selectedRows()) rows.push_back(index.row());
   std::sort(rows.begin(), rows.end());
   std::vector<std::string> items;
-  for (int row : rows) items.push_back(ItemAt(row));
+  for (int row : rows) items.emplace_back(ItemAt(row));
   return items;
 }
 
 void BrowserWindow::ExportTo(const std::string& host_path, explorer::ExportFormat format, bool shown_only) const {
   std::vector<std::string> items;
   if (shown_only) {
-    for (int row = 0; row < sorted_model_.rowCount(); ++row) items.push_back(sorted_model_.Shown(row));
+    for (int row = 0; row < sorted_model_.rowCount(); ++row) items.emplace_back(sorted_model_.Shown(row));
   } else {
-    for (long row = 0; row < sorted_model_.Size(); ++row) items.push_back(sorted_model_.At(row));
+    for (long row = 0; row < sorted_model_.Size(); ++row) items.emplace_back(sorted_model_.At(row));
   }
   explorer::Export(items, format, host_path);
 }

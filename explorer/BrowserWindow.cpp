@@ -17,9 +17,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "databank/Data.h"
 #include "explorer/Entries.h"
 #include "explorer/Export.h"
+#include "explorer/Find.h"
 #include "explorer/Text.h"
 #include "explorer/ToolTip.h"
 #include "platform/Paths.h"
@@ -83,6 +88,9 @@ BrowserWindow::BrowserWindow(std::shared_ptr<aWindow::Window> window, QWidget* p
                         static_cast<QObject*>(plain_list_->viewport())})
     part->installEventFilter(this);
   connect(find_, &QLineEdit::textChanged, this, &BrowserWindow::Filter);
+  for (ItemListModel* model :
+       {static_cast<ItemListModel*>(&sorted_model_), static_cast<ItemListModel*>(&plain_model_)})
+    connect(model, &ItemListModel::filtered, this, &BrowserWindow::Filtered);
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMs);
   connect(&settle_, &QTimer::timeout, this, [this] {
@@ -169,6 +177,9 @@ void BrowserWindow::MakeActions() {
     find_->setFocus();
     find_->selectAll();
   }));
+  addAction(AddAction("FindNext", "Find nex&t", QKeySequence(Qt::Key_F3), both, [this] { FindNext(true); }));
+  addAction(AddAction("FindPrevious", "Find prev&ious", QKeySequence(Qt::SHIFT | Qt::Key_F3), both,
+                      [this] { FindNext(false); }));
   addAction(
       AddAction("Refresh", "R&efresh", QKeySequence(Qt::Key_F5), both, [this] { Request(aWindow::Refresh); }));
   QAction* automatic = AddAction("AutoRefresh", "Refresh &when the file changes", QKeySequence(), both, [] {});
@@ -241,14 +252,32 @@ void BrowserWindow::ShowPlainList() {
   plain_list_->show();
 }
 
+// A listing collects its items, to be shown at its end; an item added
+// otherwise shows at once.
 void BrowserWindow::AddSortedItem(const std::string& text) {
+  if (window_->listing) {
+    sorted_model_.Collect(text);
+    return;
+  }
   sorted_model_.Add(text);
   ScheduleStatus();
 }
 
 void BrowserWindow::AddPlainItem(const std::string& text) {
+  if (window_->listing) {
+    plain_model_.Collect(text);
+    return;
+  }
   plain_model_.Add(text);
   ScheduleStatus();
+}
+
+long BrowserWindow::SortedCount() const {
+  return window_->listing ? sorted_model_.Collected() : sorted_model_.Size();
+}
+
+long BrowserWindow::PlainCount() const {
+  return window_->listing ? plain_model_.Collected() : plain_model_.Size();
 }
 
 void BrowserWindow::SetListSize(int width, int height) { body_->resize(Pixels(width), Pixels(height)); }
@@ -259,20 +288,20 @@ std::string BrowserWindow::SelectedText() const {
   QListView* list = ShownList();
   QModelIndex index = list->currentIndex();
   // The current row of a list that has the focus is framed, not selected.
-  if (index.isValid() && list->selectionModel()->isSelected(index)) return ItemAt(index.row());
+  if (index.isValid() && list->selectionModel()->isSelected(index)) return std::string(ItemAt(index.row()));
   // A row can be selected without becoming current (a screen reader selects
   // through the accessibility interface): the first of them then.
   int first = -1;
   for (const QModelIndex& row : list->selectionModel()->selectedRows())
     if (first < 0 || row.row() < first) first = row.row();
-  return first < 0 ? "" : ItemAt(first);
+  return first < 0 ? "" : std::string(ItemAt(first));
 }
 
-const std::string& BrowserWindow::ItemAt(int row) const {
+std::string_view BrowserWindow::ItemAt(int row) const {
   return ShownList() == sorted_list_ ? sorted_model_.Shown(row) : plain_model_.Shown(row);
 }
 
-int BrowserWindow::RowOf(const std::string& text) const {
+int BrowserWindow::RowOf(std::string_view text) const {
   return ShownList() == sorted_list_ ? sorted_model_.RowOf(text) : plain_model_.RowOf(text);
 }
 
@@ -285,13 +314,24 @@ void BrowserWindow::Reselect(const std::string& selected, const std::optional<st
 }
 
 void BrowserWindow::Clear() {
-  QModelIndex top = ShownList()->indexAt(QPoint(1, 1));
-  kept_selection_ = SelectedText();
-  kept_top_ = top.isValid() ? std::optional<std::string>(ItemAt(top.row())) : std::nullopt;
+  KeepPlace();
   sorted_model_.Clear();
   plain_model_.Clear();
   note_->clear();
   UpdateStatus();
+}
+
+void BrowserWindow::Relist() {
+  KeepPlace();
+  sorted_model_.BeginListing();
+  plain_model_.BeginListing();
+  UpdateStatus();
+}
+
+void BrowserWindow::KeepPlace() {
+  QModelIndex top = ShownList()->indexAt(QPoint(1, 1));
+  kept_selection_ = SelectedText();
+  kept_top_ = top.isValid() ? std::optional<std::string>(ItemAt(top.row())) : std::nullopt;
 }
 
 void BrowserWindow::Progress(long lines, long total) {
@@ -301,6 +341,13 @@ void BrowserWindow::Progress(long lines, long total) {
 }
 
 void BrowserWindow::ListingEnded(const std::string& note) {
+  sorted_model_.EndListing();
+  plain_model_.EndListing();
+#ifdef __GLIBC__
+  // Collecting and sorting a long listing, and the rows it replaced, freed
+  // far more than the new rows hold: the memory goes back to the system.
+  malloc_trim(0);
+#endif
   note_->setText(explorer::ToQt(note));
   if (kept_selection_) Reselect(*kept_selection_, kept_top_);
   kept_selection_.reset();
@@ -335,14 +382,45 @@ void BrowserWindow::UpdateStatus() {
   progress_->setVisible(window_->listing);
   progress_->setRange(0, static_cast<int>(std::max(progress_total_, progress_lines_)));
   progress_->setValue(static_cast<int>(progress_lines_));
+  if (window_->listing) emit progressed(progress_lines_, progress_total_);
 }
 
 void BrowserWindow::Filter(const QString& text) {
-  std::string selected = SelectedText();
+  // The selection as the user left it, for the rows that the answer brings.
+  if (!filter_selection_) filter_selection_ = SelectedText();
+  if (!text.isEmpty()) last_find_ = text;
   sorted_model_.SetFilter(text);
   plain_model_.SetFilter(text);
-  Reselect(selected, std::nullopt);
+}
+
+void BrowserWindow::Filtered() {
+  const ItemListModel& shown = ShownList() == sorted_list_ ? static_cast<const ItemListModel&>(sorted_model_)
+                                                           : static_cast<const ItemListModel&>(plain_model_);
+  if (filter_selection_ && !shown.Filtering()) {
+    Reselect(*filter_selection_, std::nullopt);
+    filter_selection_.reset();
+  }
   UpdateStatus();
+}
+
+void BrowserWindow::SetBackgroundFilterFrom(long items) {
+  sorted_model_.SetBackgroundFrom(items);
+  plain_model_.SetBackgroundFrom(items);
+}
+
+void BrowserWindow::FindNext(bool forward) {
+  explorer::FindText find(find_->text().isEmpty() ? last_find_ : find_->text());
+  QListView* list = ShownList();
+  const ItemListModel& model = list == sorted_list_ ? static_cast<const ItemListModel&>(sorted_model_)
+                                                    : static_cast<const ItemListModel&>(plain_model_);
+  // From the selected row; the framed current row of a list that has the
+  // focus is no selection.
+  QModelIndex current = list->currentIndex();
+  bool selected = current.isValid() && list->selectionModel()->isSelected(current);
+  int row = model.NextMatch(selected ? current.row() : -1, forward, find);
+  if (row < 0) return;
+  list->setCurrentIndex(model.index(row, 0));
+  list->scrollTo(model.index(row, 0));
 }
 
 void BrowserWindow::CloseFind() {
@@ -377,14 +455,19 @@ void BrowserWindow::ShowLongItem(QListView* list, const QPoint& at, const QPoint
   QModelIndex index = list->indexAt(at);
   QRect cell = list->visualRect(index);
   QString text = index.data().toString();
-  // Only a text that is cut off needs the tip.
-  if (!index.isValid() || list->fontMetrics().horizontalAdvance(text) < cell.width() - 8) {
+  QString note = index.data(Qt::ToolTipRole).toString();
+  // Only a text that is cut off needs the tip, or one that the list notes.
+  bool cut = index.isValid() && list->fontMetrics().horizontalAdvance(text) >= cell.width() - 8;
+  if (!cut && note.isEmpty()) {
     QToolTip::hideText();
     return;
   }
-  QToolTip::showText(global,
-                     explorer::WrappedToolTip(text, QToolTip::font(), list->screen()->availableGeometry()),
-                     list, cell);
+  QString tip = note.isEmpty() ? QString() : "<qt>" + note.toHtmlEscaped() + "</qt>";
+  if (cut) {
+    QString wrapped = explorer::WrappedToolTip(text, QToolTip::font(), list->screen()->availableGeometry());
+    tip = tip.isEmpty() ? wrapped : tip.chopped(5) + "<br>" + wrapped.mid(4);
+  }
+  QToolTip::showText(global, tip, list, cell);
 }
 
 void BrowserWindow::resizeEvent(QResizeEvent* event) {

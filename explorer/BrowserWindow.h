@@ -46,11 +46,13 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   void ShowPlainList() override;
   void AddSortedItem(const std::string& text) override;
   void AddPlainItem(const std::string& text) override;
-  long SortedCount() const override { return sorted_model_.Size(); }
-  std::string SortedItem(long index) const override { return sorted_model_.At(index); }
-  long PlainCount() const override { return plain_model_.Size(); }
+  long SortedCount() const override;
+  std::string SortedItem(long index) const override { return std::string(sorted_model_.At(index)); }
+  bool SortedItemShadowed(long index) const override { return sorted_model_.Shadowed(index); }
+  long PlainCount() const override;
   void SetListSize(int width, int height) override;
   void Clear() override;
+  void Relist() override;
   void Progress(long lines, long total) override;
   void ListingEnded(const std::string& note) override;
 
@@ -63,6 +65,11 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   // `host_path`: every item, or with `shown_only` the rows that the find
   // field shows. Raises platform::Error when it cannot be written.
   void ExportTo(const std::string& host_path, explorer::ExportFormat format, bool shown_only) const;
+  // Selects the next (previous) row that contains the find field's text, or
+  // the text last typed there; round the end. F3 and Shift+F3.
+  void FindNext(bool forward);
+  // Lists of at least this many items are filtered on a thread of their own.
+  void SetBackgroundFilterFrom(long items);
   // The status bar's texts: the count, and the note of the last listing.
   QString CountText() const;
   QString NoteText() const;
@@ -73,6 +80,8 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   void commandRequested(const std::function<void()>& command);
   // A listing of this window ended.
   void listed();
+  // A listing of this window has listed `lines` of the file's `total` lines.
+  void progressed(long lines, long total);
   // The caption changed: the main window tells windows that share one apart.
   void captionChanged();
 
@@ -88,8 +97,8 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   void Request(std::function<void(aWindow::Window&)> command);
   QListView* ShownList() const;
   // The item in `row` of the list shown, and the row that shows `text` (-1: none).
-  const std::string& ItemAt(int row) const;
-  int RowOf(const std::string& text) const;
+  std::string_view ItemAt(int row) const;
+  int RowOf(std::string_view text) const;
   void Copy(const std::function<std::string(const std::string&)>& part);
   void CopyPath();
   // Asks for the file and, while the find field filters, which rows; exports.
@@ -97,6 +106,8 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   // Down from the find field: the focus goes to the results, on the first row.
   void EnterResults();
   void Filter(const QString& text);
+  void Filtered();
+  void KeepPlace();
   void CloseFind();
   void ScheduleStatus();
   void UpdateStatus();
@@ -124,6 +135,9 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   // What a refresh restores once the list is filled again.
   std::optional<std::string> kept_selection_;
   std::optional<std::string> kept_top_;
+  QString last_find_;
+  std::optional<std::string> filter_selection_;  // the selection to restore once a filter answers  // the
+                                                 // last text typed into the find field
   QFileSystemWatcher watcher_;
   QTimer settle_;  // a burst of changes on disk gives one refresh
 };

@@ -2,10 +2,21 @@
 
 namespace explorer {
 
+namespace {
+
+constexpr std::string_view kBetween = " = ";
+
+}  // namespace
+
+std::string_view ItemKey(std::string_view item) { return item.substr(0, item.find(kBetween)); }
+
+std::string_view ItemValue(std::string_view item) {
+  size_t equals = item.find(kBetween);
+  return equals == std::string_view::npos ? std::string_view() : item.substr(equals + kBetween.size());
+}
+
 Data::Entry SplitItem(const std::string& item) {
-  size_t equals = item.find(" = ");
-  if (equals == std::string::npos) return {item, ""};
-  return {item.substr(0, equals), item.substr(equals + 3)};
+  return {std::string(ItemKey(item)), std::string(ItemValue(item))};
 }
 
 std::string DrivePathIn(const std::string& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "databank/Data.h"
 
@@ -9,6 +10,9 @@ namespace explorer {
 // The key and value of a data-storage item "key = value" as the listing
 // formed it (a key holds no "="); an item without " = " is all key.
 Data::Entry SplitItem(const std::string& item);
+// The same, as views of `item`.
+std::string_view ItemKey(std::string_view item);
+std::string_view ItemValue(std::string_view item);
 
 // The drive path that `text` holds, from the letter before its first ":\" to
 // the end ("C:\Data\bank" in "Bank = C:\Data\bank"), or "" when it holds

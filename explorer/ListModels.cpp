@@ -1,114 +1,194 @@
 #include "explorer/ListModels.h"
 
-#include "explorer/Entries.h"
+#include <QBrush>
+#include <QGuiApplication>
+#include <QPalette>
+#include <algorithm>
+
 #include "explorer/Text.h"
 
 namespace {
 
-bool Contains(const std::string& text, const QString& part) {
-  return explorer::ToQt(text).contains(part, Qt::CaseInsensitive);
-}
-
-bool Displayed(const QModelIndex& index, int role) { return index.isValid() && role == Qt::DisplayRole; }
+// How many items a filter run looks at between its looks at whether it went stale.
+constexpr long kItemsPerLook = 4096;
 
 }  // namespace
 
-void SortedListModel::Add(const std::string& text) {
-  if (!filter_.isEmpty()) {
-    items_.Add(text);
-    if (!Passes(text)) return;
-  }
-  explorer::SortedItems& rows = filter_.isEmpty() ? items_ : shown_;
-  int row = static_cast<int>(rows.RowFor(text));
-  beginInsertRows(QModelIndex(), row, row);
-  rows.Add(text);
-  endInsertRows();
+ItemListModel::ItemListModel(bool sorted, QObject* parent) : QAbstractListModel(parent), sorted_(sorted) {
+  pool_.setMaxThreadCount(1);
 }
 
-void SortedListModel::Clear() {
+ItemListModel::~ItemListModel() { StopBackground(); }
+
+void ItemListModel::StopBackground() {
+  if (stale_) stale_->store(true);
+  stale_.reset();
+  pool_.waitForDone();
+  filtering_ = false;
+}
+
+void ItemListModel::BeginListing() { staged_ = std::make_unique<explorer::ListItems>(); }
+
+void ItemListModel::Collect(std::string_view text) {
+  if (!staged_) BeginListing();
+  staged_->Append(text);
+}
+
+void ItemListModel::EndListing() {
+  if (!staged_) return;
+  if (sorted_)
+    staged_->Sort();
+  else
+    staged_->KeepOrder();
+  StopBackground();
   beginResetModel();
-  items_ = {};
-  shown_ = {};
+  items_ = std::shared_ptr<explorer::ListItems>(staged_.release());
+  FilterNow();
   endResetModel();
+  emit filtered();
 }
 
-void SortedListModel::SetFilter(const QString& text) {
-  beginResetModel();
-  filter_ = text;
-  shown_ = {};
-  if (!filter_.isEmpty())
-    for (long row = 0; row < items_.Size(); ++row)
-      if (Passes(items_.At(row))) shown_.Add(items_.At(row));
-  endResetModel();
-}
-
-bool SortedListModel::Passes(const std::string& text) const {
-  Data::Entry entry = explorer::SplitItem(text);
-  return Contains(entry.key, filter_) || Contains(entry.value, filter_);
-}
-
-const std::string& SortedListModel::Shown(int row) const { return Rows().At(row); }
-
-int SortedListModel::RowOf(const std::string& text) const {
-  const explorer::SortedItems& rows = Rows();
-  long row = rows.FirstRowOf(text);
-  return row < rows.Size() && rows.At(row) == text ? static_cast<int>(row) : -1;
-}
-
-int SortedListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(Rows().Size());
-}
-
-QVariant SortedListModel::data(const QModelIndex& index, int role) const {
-  return Displayed(index, role) ? QVariant(explorer::ToQt(Shown(index.row()))) : QVariant();
-}
-
-void PlainListModel::Add(const std::string& text) {
-  if (filter_.isEmpty()) {
-    int row = static_cast<int>(items_.size());
-    beginInsertRows(QModelIndex(), row, row);
-    items_.push_back(text);
-    endInsertRows();
+void ItemListModel::Add(std::string_view text) {
+  StopBackground();
+  if (!all_shown_) {
+    // Rare (a listing collects its items); the rows are filtered anew.
+    beginResetModel();
+    if (sorted_)
+      items_->Insert(text);
+    else
+      items_->AddLast(text);
+    FilterNow();
+    endResetModel();
     return;
   }
-  items_.push_back(text);
-  if (!Passes(text)) return;
-  int row = static_cast<int>(shown_.size());
+  int row = static_cast<int>(sorted_ ? items_->RowFor(text) : items_->Size());
   beginInsertRows(QModelIndex(), row, row);
-  shown_.push_back(Size() - 1);
+  if (sorted_)
+    items_->Insert(text);
+  else
+    items_->AddLast(text);
   endInsertRows();
 }
 
-void PlainListModel::Clear() {
+void ItemListModel::Clear() {
+  StopBackground();
   beginResetModel();
-  items_.clear();
+  items_ = std::make_shared<explorer::ListItems>();
+  staged_.reset();
   shown_.clear();
+  all_shown_ = find_.Empty();
   endResetModel();
 }
 
-void PlainListModel::SetFilter(const QString& text) {
-  beginResetModel();
-  filter_ = text;
-  shown_.clear();
-  if (!filter_.isEmpty())
-    for (long index = 0; index < Size(); ++index)
-      if (Passes(At(index))) shown_.push_back(index);
-  endResetModel();
+bool ItemListModel::Passes(std::string_view text) const {
+  return sorted_ ? find_.InEntry(text) : find_.In(text);
 }
 
-bool PlainListModel::Passes(const std::string& text) const { return Contains(text, filter_); }
+bool ItemListModel::Matching(const explorer::ListItems& items, const explorer::FindText& find,
+                             const std::vector<uint32_t>* among, const std::atomic<bool>* stale,
+                             std::vector<uint32_t>& indices) const {
+  long count = among != nullptr ? static_cast<long>(among->size()) : items.Size();
+  for (long i = 0; i < count; ++i) {
+    if (stale != nullptr && i % kItemsPerLook == 0 && stale->load(std::memory_order_relaxed)) return false;
+    long index = among != nullptr ? static_cast<long>((*among)[static_cast<size_t>(i)]) : i;
+    std::string_view text = items.At(index);
+    if (sorted_ ? find.InEntry(text) : find.In(text)) indices.push_back(static_cast<uint32_t>(index));
+  }
+  return true;
+}
 
-int PlainListModel::RowOf(const std::string& text) const {
-  for (int row = 0; row < rowCount(); ++row)
-    if (Shown(row) == text) return row;
+void ItemListModel::FilterNow() {
+  shown_.clear();
+  all_shown_ = find_.Empty();
+  if (!all_shown_) Matching(*items_, find_, nullptr, nullptr, shown_);
+}
+
+void ItemListModel::SetFilter(const QString& text) {
+  // A text that holds the one whose rows are shown passes only among them:
+  // typing on narrows the rows of the last answer.
+  std::vector<uint32_t> among;
+  bool narrowing =
+      !all_shown_ && !filtering_ && !find_.Empty() && text.contains(find_.Text(), Qt::CaseInsensitive);
+  if (narrowing) among = shown_;
+  StopBackground();
+  ++generation_;
+  find_ = explorer::FindText(text);
+  if (find_.Empty() || Size() < background_from_) {
+    beginResetModel();
+    FilterNow();
+    endResetModel();
+    emit filtered();
+    return;
+  }
+  // The rows shown stay until the answer comes.
+  filtering_ = true;
+  stale_ = std::make_shared<std::atomic<bool>>(false);
+  pool_.start([this, items = std::shared_ptr<const explorer::ListItems>(items_), find = find_, stale = stale_,
+               generation = generation_, among = std::move(among), narrowing]() mutable {
+    std::vector<uint32_t> indices;
+    bool answered = Matching(*items, find, narrowing ? &among : nullptr, stale.get(), indices);
+    // The items are let go here, on this thread, before StopBackground's wait ends.
+    items.reset();
+    if (!answered) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, indices = std::move(indices), generation]() mutable {
+          if (generation != generation_) return;
+          beginResetModel();
+          shown_ = std::move(indices);
+          all_shown_ = false;
+          filtering_ = false;
+          stale_.reset();
+          endResetModel();
+          emit filtered();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+int ItemListModel::RowOf(std::string_view text) const {
+  if (!sorted_) {
+    for (int row = 0; row < rowCount(); ++row)
+      if (Shown(row) == text) return row;
+    return -1;
+  }
+  long index = items_->FirstRowOf(text);
+  if (index >= Size() || At(index) != text) return -1;
+  if (all_shown_) return static_cast<int>(index);
+  auto found = std::lower_bound(shown_.begin(), shown_.end(), static_cast<uint32_t>(index));
+  return found != shown_.end() && *found == index ? static_cast<int>(found - shown_.begin()) : -1;
+}
+
+int ItemListModel::NextMatch(int row, bool forward, const explorer::FindText& find) const {
+  int rows = rowCount();
+  if (rows == 0 || find.Empty()) return -1;
+  int step = forward ? 1 : rows - 1;
+  int at = row < 0 || row >= rows ? (forward ? rows - 1 : 0) : row;
+  for (int looked = 0; looked < rows; ++looked) {
+    at = (at + step) % rows;
+    std::string_view text = Shown(at);
+    if (sorted_ ? find.InEntry(text) : find.In(text)) return at;
+  }
   return -1;
 }
 
-int PlainListModel::rowCount(const QModelIndex& parent) const {
+int ItemListModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return static_cast<int>(filter_.isEmpty() ? items_.size() : shown_.size());
+  return static_cast<int>(all_shown_ ? Size() : static_cast<long>(shown_.size()));
 }
 
-QVariant PlainListModel::data(const QModelIndex& index, int role) const {
-  return Displayed(index, role) ? QVariant(explorer::ToQt(Shown(index.row()))) : QVariant();
+QVariant ItemListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  switch (role) {
+    case Qt::DisplayRole: return explorer::ToQt(Shown(index.row()));
+    case Qt::ForegroundRole:
+      if (ShownShadowed(index.row()))
+        return QBrush(QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
+      return {};
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+      if (ShownShadowed(index.row())) return QString(kShadowedNote);
+      return {};
+    default: return {};
+  }
 }

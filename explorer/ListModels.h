@@ -2,63 +2,119 @@
 
 #include <QAbstractListModel>
 #include <QString>
+#include <QThreadPool>
+#include <atomic>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "explorer/SortedItems.h"
+#include "explorer/Find.h"
+#include "explorer/ListItems.h"
 
 // The models behind a browser window's lists. Items are kept as the library
 // gave them (bytes), so a followed item hands on exactly what the file held.
 // Each model holds every item (At, Size) and shows as rows those that pass
 // its filter: all while the filter is empty, else those that contain its text
 // without regard to letter case. Filtering never asks the file again.
-class SortedListModel : public QAbstractListModel {
+//
+// A listing collects its items apart (Collect) and shows them all at once
+// when it ends (EndListing), in one reset: until then the rows of the last
+// listing stay shown. A long list is filtered on a thread of its own over
+// the items as they stand, so typing never waits for it; a newer filter
+// makes a run that has not answered yet stale, and it stops.
+class ItemListModel : public QAbstractListModel {
   Q_OBJECT
 
  public:
-  using QAbstractListModel::QAbstractListModel;
-  // Inserts `text` at its sorted position (O(log n) comparisons).
-  void Add(const std::string& text);
+  // The note of a shadowed item, as its tool tip and accessible description show it.
+  static constexpr char kShadowedNote[] = "Shadowed: an earlier line of this key counts";
+
+  ~ItemListModel() override;
+
+  // A listing begins that will replace the items; they stay shown until it ends.
+  void BeginListing();
+  // An item of the listing that runs (one begins with the first).
+  void Collect(std::string_view text);
+  // The listing's items replace the shown ones, filtered as before.
+  void EndListing();
+  // Adds `text` outside a listing, shown at once.
+  void Add(std::string_view text);
+  // Empties the list at once.
   void Clear();
-  const std::string& At(long row) const { return items_.At(row); }
-  long Size() const { return items_.Size(); }
-  // Shows the items whose key or value contains `text`.
+
+  std::string_view At(long index) const { return items_->At(index); }
+  long Size() const { return items_->Size(); }
+  // The items of the listing that runs, so far; Size() when none runs.
+  long Collected() const { return staged_ ? staged_->Count() : Size(); }
+  // Whether the item at `index` is a later line of a key listed before.
+  bool Shadowed(long index) const { return items_->Shadowed(index); }
+
+  // Shows the items that contain `text` (key or value, for data storage).
   void SetFilter(const QString& text);
-  const std::string& Shown(int row) const;
+  // Whether the rows shown still wait for the filter's answer.
+  bool Filtering() const { return filtering_; }
+  // Lists of at least this many items are filtered on their own thread.
+  void SetBackgroundFrom(long items) { background_from_ = items; }
+
+  std::string_view Shown(int row) const { return At(IndexOf(row)); }
+  bool ShownShadowed(int row) const { return Shadowed(IndexOf(row)); }
   // The row that shows `text`, or -1.
-  int RowOf(const std::string& text) const;
+  int RowOf(std::string_view text) const;
+  // The row after (or, backward, before) `row` that contains `find`, going
+  // round the end; -1 when no row does. `row` -1 starts at the first (last) row.
+  int NextMatch(int row, bool forward, const explorer::FindText& find) const;
+
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
- private:
-  bool Passes(const std::string& text) const;
-  const explorer::SortedItems& Rows() const { return filter_.isEmpty() ? items_ : shown_; }
+ signals:
+  // The rows shown follow the filter's text now.
+  void filtered();
 
-  explorer::SortedItems items_;
-  explorer::SortedItems shown_;  // the items that pass a filter
-  QString filter_;
+ protected:
+  // `sorted`: kept in the case-insensitive order, filtered by key or value
+  // (data storage); else kept in the order added, filtered by whole line.
+  ItemListModel(bool sorted, QObject* parent);
+
+ private:
+  long IndexOf(int row) const {
+    return all_shown_ ? row : static_cast<long>(shown_[static_cast<size_t>(row)]);
+  }
+  bool Passes(std::string_view text) const;
+  // The indices of the items (of those `among`, when given) that pass
+  // `find`; false when `stale` was set meanwhile.
+  bool Matching(const explorer::ListItems& items, const explorer::FindText& find,
+                const std::vector<uint32_t>* among, const std::atomic<bool>* stale,
+                std::vector<uint32_t>& indices) const;
+  // Filters the items now, within a reset that the caller began.
+  void FilterNow();
+  // Stops the filter run on the other thread, and waits until it has let go of the items.
+  void StopBackground();
+
+  const bool sorted_;
+  std::shared_ptr<explorer::ListItems> items_ = std::make_shared<explorer::ListItems>();
+  std::unique_ptr<explorer::ListItems> staged_;  // the listing that runs
+  explorer::FindText find_;
+  bool all_shown_ = true;
+  std::vector<uint32_t> shown_;  // the items that pass the filter, by index
+  bool filtering_ = false;
+  long background_from_ = 50000;
+  uint64_t generation_ = 0;  // of the filter; an answer for an older one is dropped
+  std::shared_ptr<std::atomic<bool>> stale_;
+  QThreadPool pool_;
 };
 
-class PlainListModel : public QAbstractListModel {
+class SortedListModel : public ItemListModel {
   Q_OBJECT
 
  public:
-  using QAbstractListModel::QAbstractListModel;
-  void Add(const std::string& text);
-  void Clear();
-  const std::string& At(long row) const { return items_[static_cast<size_t>(row)]; }
-  long Size() const { return static_cast<long>(items_.size()); }
-  // Shows the lines that contain `text`.
-  void SetFilter(const QString& text);
-  const std::string& Shown(int row) const { return filter_.isEmpty() ? At(row) : At(shown_[row]); }
-  int RowOf(const std::string& text) const;
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
+  explicit SortedListModel(QObject* parent = nullptr) : ItemListModel(true, parent) {}
+};
 
- private:
-  bool Passes(const std::string& text) const;
+class PlainListModel : public ItemListModel {
+  Q_OBJECT
 
-  std::vector<std::string> items_;
-  std::vector<long> shown_;  // the items that pass a filter, by index
-  QString filter_;
+ public:
+  explicit PlainListModel(QObject* parent = nullptr) : ItemListModel(false, parent) {}
 };

@@ -22,12 +22,13 @@ std::string Joined(const std::string& a, const std::string& b) {
 }
 
 // Why a data-storage listing that ended at the empty entry of line `line`
-// ended before the end of the file, or "" when it reached the end.
+// ended before the end of the file, or "" when it reached the end: blank
+// lines after the last entry hold nothing that the list misses.
 std::string StopReason(const std::string& path, long line, const explorer::FileSurvey& survey,
                        const std::optional<platform::Stamp>& before) {
   if (!platform::FileExists(path)) return "listing stopped: the file is gone";
   if (platform::StampOf(path) != before) return "listing stopped: the file changed while it was listed";
-  if (line <= survey.lines) return "listing stopped: line " + std::to_string(line) + " has no \"=\"";
+  if (line <= survey.last_filled) return "listing stopped: line " + std::to_string(line) + " has no \"=\"";
   return "";
 }
 
@@ -39,6 +40,7 @@ std::string ListDataStorage(Window& window, const std::string& path) {
   long line = 0;
   // A file that vanishes or is locked midway ends the listing; what was
   // listed stays, and the window says why it is incomplete.
+  std::string failed;
   try {
     Data::ListDataStorage(
         path, [&](const std::string& item) { window.view->AddSortedItem(item); },
@@ -47,8 +49,12 @@ std::string ListDataStorage(Window& window, const std::string& path) {
           return StillOpenAfterEvents(window);
         });
   } catch (const platform::Error& error) {
-    return Joined("listing stopped: " + std::string(error.what()), note);
+    failed = "listing stopped: " + std::string(error.what());
   }
+  // The window holds the entries now; the store's copy of the file's text,
+  // and its index of the lines, would only double them.
+  Data::ForgetListings();
+  if (!failed.empty()) return Joined(failed, note);
   if (window.view == nullptr) return note;
   return Joined(StopReason(file, line, survey, window.listed), note);
 }
@@ -94,12 +100,14 @@ std::string LoadingCaption(const std::string& format) {
 
 void FillList(Window& window, std::string& path) {
   window.listing = true;
+  window.listing_path = path;
   window.listed = platform::StampOf(Data::ResolveDatabank(path));
   std::string note;
   if (window.format == "DSP") note = ListDataStorage(window, path);
   if (window.format == "CFP") note = ListCommandFlow(window, path);
   if (window.format == "Log") note = ListLog(window, path);
   window.listing = false;
+  window.listing_path.clear();
   if (window.view != nullptr) window.view->ListingEnded(note);
 }
 

@@ -5,16 +5,19 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 
 #include "explorer/BrowserWindow.h"
@@ -25,6 +28,35 @@
 #include "explorer/Text.h"
 #include "explorer/WindowLabels.h"
 #include "platform/Hooks.h"
+
+ListingStatus::ListingStatus(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  label_ = new QLabel();
+  label_->setObjectName("ListingProgress");
+  bar_ = new QProgressBar();
+  bar_->setObjectName("ListingProgressBar");
+  bar_->setMaximumWidth(160);
+  layout->addWidget(label_);
+  layout->addWidget(bar_);
+  hide();
+}
+
+void ListingStatus::Show(const QObject* window, const std::string& path, long lines, long total) {
+  window_ = window;
+  // The step that finds the end of the file counts as a line of its own.
+  long shown = total > 0 ? std::min(lines, total) : lines;
+  label_->setText(QString("Listing %1: %2 of %3 lines").arg(explorer::ToQt(path)).arg(shown).arg(total));
+  bar_->setRange(0, static_cast<int>(total));
+  bar_->setValue(static_cast<int>(shown));
+  show();
+}
+
+void ListingStatus::Done(const QObject* window) {
+  if (window != window_) return;
+  window_ = nullptr;
+  hide();
+}
 
 // The icon lives in the explorer's library; its resources load on demand.
 static void LoadResources() { Q_INIT_RESOURCE(vesk); }
@@ -57,6 +89,8 @@ MainWindow::MainWindow(QWidget* parent)
   advanced_target_ = new QLabel();
   advanced_target_->setObjectName("AdvancedTarget");
   statusBar()->addWidget(advanced_target_, 1);
+  listing_ = new ListingStatus();
+  statusBar()->addPermanentWidget(listing_);
 
   QMenuBar* bar = menuBar();
   AddAction(nullptr, "mOpenFileLoc", "&Open FileLoc", [] { MainBox::OpenFileLoc(); });
@@ -186,6 +220,13 @@ explorer::BrowserView* MainWindow::CreateBrowserWindow(std::shared_ptr<aWindow::
   auto* browser = new BrowserWindow(std::move(window), area_);
   area_->addSubWindow(browser);
   connect(browser, &BrowserWindow::commandRequested, this, &MainWindow::RunCommand);
+  ListingStatus* status = listing_;
+  connect(browser, &BrowserWindow::progressed, status, [status, browser](long lines, long total) {
+    status->Show(browser, browser->window().listing_path, lines, total);
+  });
+  connect(browser, &BrowserWindow::listed, status, [status, browser] { status->Done(browser); });
+  // A window closed during its listing ends it too.
+  connect(browser, &QObject::destroyed, status, [status, browser] { status->Done(browser); });
   connect(browser, &BrowserWindow::captionChanged, this, &MainWindow::LabelWindows);
   connect(browser, &QObject::destroyed, this, &MainWindow::LabelWindows, Qt::QueuedConnection);
   return browser;

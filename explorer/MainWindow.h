@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "explorer/MainBox.h"
 #include "explorer/WindowSystem.h"
@@ -13,6 +14,24 @@ class BrowserWindow;
 class QAction;
 class QLabel;
 class QMenu;
+class QProgressBar;
+
+// The piece of the main window's status bar that shows the progress of the
+// listing that reported last (ListingProgress, ListingProgressBar): a first
+// listing runs in a minimized window, whose own status bar is out of sight.
+class ListingStatus : public QWidget {
+ public:
+  explicit ListingStatus(QWidget* parent = nullptr);
+  // `window` has listed `lines` of the `total` lines of `path`.
+  void Show(const QObject* window, const std::string& path, long lines, long total);
+  // The listing of `window` ended, or the window went.
+  void Done(const QObject* window);
+
+ private:
+  QLabel* label_;
+  QProgressBar* bar_;
+  const QObject* window_ = nullptr;
+};
 
 // MainBox as a Qt multiple-document window. The logic lives in MainBox.cpp
 // and aWindow.cpp; this class shows it and forwards the user's commands.
@@ -66,6 +85,7 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   QMenu* recent_menu_ = nullptr;
   QList<QAction*> window_commands_;  // Cascade, Tile, Close all, Refresh, Export
   QLabel* advanced_target_ = nullptr;
+  ListingStatus* listing_ = nullptr;
   std::map<MainBox::LoadAs, QAction*> load_as_;
   FatalHandler fatal_;
   QElapsedTimer since_events_;

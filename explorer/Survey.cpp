@@ -16,6 +16,7 @@ FileSurvey Survey(const std::string& path) {
     while (file.ReadLine(line)) {
       ++survey.lines;
       last_empty = line.empty();
+      if (line.find_first_not_of(' ') != std::string::npos) survey.last_filled = survey.lines;
       survey.bare_line_feeds |= line.find('\n') != std::string::npos;
       survey.binary |= line.find('\0') != std::string::npos;
     }

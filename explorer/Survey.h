@@ -9,6 +9,7 @@ namespace explorer {
 struct FileSurvey {
   bool readable = false;         // the file exists and could be read
   long lines = 0;                // counted as the store counts them
+  long last_filled = 0;          // the last line that holds more than blanks (0: none)
   bool bare_line_feeds = false;  // a line feed without a carriage return before it
   bool binary = false;           // it holds a NUL byte: no text file
 };

@@ -4,7 +4,7 @@
 
 namespace explorer {
 
-QString ToQt(const std::string& text) {
+QString ToQt(std::string_view text) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
   if (!utf8.hasError()) return decoded;

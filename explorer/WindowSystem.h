@@ -29,13 +29,21 @@ class BrowserView {
   virtual void ShowPlainList() = 0;   // ListBox shown, SortedListBox hidden
   virtual void AddSortedItem(const std::string& text) = 0;
   virtual void AddPlainItem(const std::string& text) = 0;
+  // The items of a list; during a listing, those listed so far.
   virtual long SortedCount() const = 0;
+  // Item `index` of the sorted list shown, in its order.
   virtual std::string SortedItem(long index) const = 0;
+  // Whether SortedItem(index) is a later line of a key that an earlier line
+  // holds: the store reads that earlier line, and this one counts for nothing.
+  virtual bool SortedItemShadowed(long index) const = 0;
   virtual long PlainCount() const = 0;
   virtual void SetListSize(int width, int height) = 0;
-  // Empties both lists before they are filled again; the view keeps its
-  // selected item and scroll position for the end of that listing.
+  // Empties both lists at once.
   virtual void Clear() = 0;
+  // The lists are filled again: they show what they hold until that listing
+  // ends, then its items, and the view brings back its selected item and
+  // scroll position.
+  virtual void Relist() = 0;
   // A listing runs: `lines` of the file's `total` lines are listed.
   virtual void Progress(long lines, long total) = 0;
   // The listing ended; `note` says what the user should know of it ("" when

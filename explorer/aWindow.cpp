@@ -58,7 +58,7 @@ void Closed(Window& window) {
 
 void Refresh(Window& window) {
   if (window.view == nullptr || window.listing || window.Tag.empty()) return;
-  window.view->Clear();
+  window.view->Relist();
   std::string path = window.Tag;
   FillList(window, path);
 }

@@ -24,6 +24,7 @@ struct Window : std::enable_shared_from_this<Window> {
   std::string Tag;                        // the path shown, once the list is filled
   std::string format;                     // "DSP", "CFP" or "Log" once the view is chosen
   bool listing = false;                   // its list is being filled
+  std::string listing_path;               // the path being listed, while it lists
   std::optional<platform::Stamp> listed;  // the file's stamp when its list was last filled
   std::vector<EditStep> undo;             // the window's edits, the last one last
   std::vector<EditStep> redo;             // the edits undone since the last new one
