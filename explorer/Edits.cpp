@@ -22,6 +22,35 @@ bool Editable(const Window& window) {
 
 explorer::WindowSystem& Screen() { return *MainBox::State().screen; }
 
+// How the rows of `item`'s key stand: how many rows hold the key, and
+// whether `item` itself is one that an earlier line of the key shadows.
+struct KeyRows {
+  long count = 0;
+  bool shadowed = false;
+};
+KeyRows RowsOfKey(const Window& window, const std::string& item) {
+  KeyRows rows;
+  std::string key = explorer::SplitItem(item).key;
+  for (long row = 0; row < window.view->SortedCount(); ++row) {
+    std::string shown = window.view->SortedItem(row);
+    if (!platform::EqualsIgnoringCase(explorer::SplitItem(shown).key, key)) continue;
+    ++rows.count;
+    if (shown == item && window.view->SortedItemShadowed(row)) rows.shadowed = true;
+  }
+  return rows;
+}
+
+// A shadowed row is not what the store reads for its key: an edit of it would
+// change the line that counts instead. The user is told, and nothing changes.
+bool RefusedAsShadowed(const Window& window, const std::string& what, const std::string& item, const KeyRows& rows) {
+  if (!rows.shadowed) return false;
+  std::string key = explorer::SplitItem(item).key;
+  Screen().ShowMessage("VESK", what + ": \"" + item + "\" is shadowed: an earlier line of \"" + key + "\" in " +
+                                   window.Tag + " counts, and the store reads and writes that one. Edit that entry. "
+                                   "Nothing was changed.");
+  return true;
+}
+
 bool Listed(const Window& window, const std::string& key) {
   for (long row = 0; row < window.view->SortedCount(); ++row)
     if (platform::EqualsIgnoringCase(explorer::SplitItem(window.view->SortedItem(row)).key, key)) return true;
@@ -90,8 +119,14 @@ void Step(Window& window, std::vector<EditStep>& from, std::vector<EditStep>& to
 void SetValue(Window& window, const std::string& item) {
   if (!Editable(window) || item.empty()) return;
   Data::Entry entry = explorer::SplitItem(item);
+  KeyRows rows = RowsOfKey(window, item);
+  if (RefusedAsShadowed(window, "Set value", item, rows)) return;
   std::string value = entry.value;
-  if (!Screen().AskText("Set value", "Value of \"" + entry.key + "\" in " + window.Tag + ":", value)) return;
+  std::string label = "Value of \"" + entry.key + "\" in " + window.Tag + ":";
+  if (rows.count > 1)
+    label += "\n(\"" + entry.key + "\" stands on " + std::to_string(rows.count) +
+             " lines; this first one counts. A value longer than its line leaves the key on one line.)";
+  if (!Screen().AskText("Set value", label, value)) return;
   if (value.find_first_of("\r\n") != std::string::npos) {
     Screen().ShowMessage("VESK", "A value is one line: it holds no line break. Nothing was changed.");
     return;
@@ -123,7 +158,11 @@ void AddEntry(Window& window) {
 void RemoveEntry(Window& window, const std::string& item) {
   if (!Editable(window) || item.empty()) return;
   Data::Entry entry = explorer::SplitItem(item);
-  if (!Screen().Confirm("Remove entry", "Remove \"" + entry.key + "\" from " + window.Tag + "?")) return;
+  KeyRows rows = RowsOfKey(window, item);
+  if (RefusedAsShadowed(window, "Remove entry", item, rows)) return;
+  std::string question = "Remove \"" + entry.key + "\" from " + window.Tag + "?";
+  if (rows.count > 1) question += " It stands on " + std::to_string(rows.count) + " lines: all of them go.";
+  if (!Screen().Confirm("Remove entry", question)) return;
   Edit(window, "Remove entry", entry.key, entry.value, "");
 }
 

@@ -220,6 +220,29 @@ class ActingTest : public ExplorerFixture {
     QVERIFY(fatal_.empty());
   }
 
+  // Of a key that stands twice, the first line counts: the later one is
+  // marked, and an edit of it is refused instead of changing the first.
+  void editsOfAShadowedLineAreRefused() {
+    Write("C:\\Data\\twice", "Mode = first\r\nOther = 1\r\nMODE = second\r\n");
+    BrowserWindow* window = Opened("C:\\Data\\twice");
+    QListView* list = window->sortedList();
+    Select(list, "MODE = second");
+    replies_ = {"third"};
+    QString text = ClosingMessageBox([&] { Press(list, Qt::Key_F2); });
+    QVERIFY2(text.contains("is shadowed") && text.contains("Nothing was changed"), qPrintable(text));
+    text = ClosingMessageBox([&] { Press(list, Qt::Key_Delete); });
+    QVERIFY2(text.contains("is shadowed"), qPrintable(text));
+    QCOMPARE(Read("C:\\Data\\twice"), Bytes("Mode = first\r\nOther = 1\r\nMODE = second\r\n"));
+    // The line that counts may be edited; the question says both lines go.
+    Select(list, "Mode = first");
+    confirm_ = false;
+    QVERIFY(ClosingMessageBox([&] { Press(list, Qt::Key_Delete); }).contains("stands on 2 lines: all of them go"));
+    replies_ = {"one"};
+    Press(list, Qt::Key_F2);
+    QCOMPARE(Data::Query("C:\\Data\\twice", "Mode"), Bytes("one"));
+    QVERIFY(fatal_.empty());
+  }
+
   void longValuesAndNotesShowWhole() {
     std::string value(10000, 'v');
     Write("C:\\Data\\long", "Long = " + value + "\r\n");
