@@ -162,6 +162,13 @@ void ApplyChanges(const Words& a, std::ostream& out) {
   if (!outcome.applied && !outcome.key.empty()) throw ConditionFailed(Unmet(outcome.key, outcome.found));
 }
 
+void ImportEntries(const Words& a, std::ostream&) {
+  std::vector<Data::BatchChange> changes;
+  for (Data::Entry& entry : Data::ReadJsonListing(ReadInput(a[1])))
+    changes.push_back({std::move(entry.key), std::move(entry.value)});
+  Data::ApplyBatch(a[0], changes);
+}
+
 void DiffDatabanks(const Words& a, std::ostream& out) {
   Flagged given = SplitFlags(a, 2);
   std::vector<Data::EntryChange> changes =

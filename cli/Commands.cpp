@@ -196,6 +196,17 @@ std::vector<Command> MakeCommands() {
        "say nothing; exit status 4 when a condition fails; --dry-run prints what would change",
        ApplyChanges,
        {"--dry-run"}},
+      {"export",
+       {{"DB"}},
+       "the entries of DB as JSON, as list --json prints them; bytes that are not UTF-8 as \\udc80-\\udcff, "
+       "so that import gives them back exactly",
+       [](const Words& a, std::ostream& out) { ListEntries({"--json", a.back()}, out); },
+       {"--json"}},
+      {"import",
+       {{"DB"}, {"FILE"}},
+       "sets the entries of a JSON listing (as export writes it) from FILE (- : standard input) in DB, all "
+       "in one batch",
+       ImportEntries},
       {"diff",
        {{"A"}, {"B"}},
        "the entries that differ from databank A to B (\"- key = old\", \"+ key = new\"); --json: one "

@@ -129,7 +129,7 @@ TEST_F(NuvikChanges, DiffTellsTheEntriesThatCountAndExitsOneWhenTheyDiffer) {
   EXPECT_EQ(differ.out, "- B = 2\n+ B = 3\n+ C = \xE9\n");
   ProgramResult json = Run({"diff", "--json", "C:\\b", "C:\\a"});
   EXPECT_EQ(json.out,
-            "{\"key\": \"B\", \"old\": \"3\", \"new\": \"2\"}\n{\"key\": \"C\", \"old\": \"\\u00e9\", \"new\": null}\n");
+            "{\"key\": \"B\", \"old\": \"3\", \"new\": \"2\"}\n{\"key\": \"C\", \"old\": \"\\udce9\", \"new\": null}\n");
 }
 
 // Writers that increment one counter lose no increment with set --if-value;
@@ -210,4 +210,38 @@ TEST_F(NuvikChanges, ShellBeginAndCommitMakeOneBatch) {
       EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
     EXPECT_EQ(ReadFile("C:\\db"), c.after);
   }
+}
+
+// export writes what list --json does; import gives every byte back, text
+// that is not UTF-8 included, as one batch.
+TEST_F(NuvikChanges, ExportAndImportKeepEveryByte) {
+  const std::string content =
+      "Latin=caf\xE9\r\nUtf=caf\xC3\xA9\r\nQuote=say \"hi\" \\ back\r\nControl=a\x01z\r\n"
+      "Emoji=\xF0\x9F\x99\x82\r\nTruncated=\xE2\x82\r\n";
+  WriteFile("C:\\from", content);
+  ProgramResult exported = Run({"export", "C:\\from"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(exported.out, Run({"list", "--json", "C:\\from"}).out);
+  EXPECT_NE(exported.out.find("\"caf\\udce9\""), std::string::npos) << exported.out;
+  EXPECT_NE(exported.out.find("\"caf\xC3\xA9\""), std::string::npos);
+  EXPECT_NE(exported.out.find("\"\\udce2\\udc82\""), std::string::npos);
+
+  WriteFile("C:\\to", "Latin=old\r\nKept=1\r\n");
+  ProgramResult imported = Run({"import", "C:\\to", "-"}, exported.out);
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(Run({"diff", "C:\\from", "C:\\to"}).out, "+ Kept = 1\n");
+  EXPECT_EQ(Run({"query", "C:\\to", "Latin"}).out, "caf\xE9\n");
+  EXPECT_EQ(Run({"query", "C:\\to", "Truncated"}).out, "\xE2\x82\n");
+
+  // Escapes that other writers use are read too; a malformed text changes nothing.
+  EXPECT_EQ(Run({"import", "C:\\to", "-"}, "[{\"value\": \"\\u00e9\\t\\ud83d\\ude42\", \"key\": \"New\"}]").status, 0);
+  EXPECT_EQ(Run({"query", "C:\\to", "New"}).out, "\xC3\xA9\t\xF0\x9F\x99\x82\n");
+  std::string before = ReadFile("C:\\to");
+  for (const char* bad : {"[{\"key\": \"A\", \"value\": \"1\"}", "{\"key\": \"A\"}", "[{\"key\": \"A\", \"value\": \"\\ud800\"}]",
+                          "[{\"value\": \"1\"}]", "[{\"key\": \"A\", \"value\": \"1\"}] x"}) {
+    ProgramResult refused = Run({"import", "C:\\to", "-"}, bad);
+    EXPECT_EQ(refused.status, 1) << bad;
+    EXPECT_NE(refused.err.find("import: read JSON"), std::string::npos) << refused.err;
+  }
+  EXPECT_EQ(ReadFile("C:\\to"), before);
 }

@@ -109,7 +109,7 @@ TEST_F(Nuvik, ScriptingFormsExitStatusNullJsonAndStandardInput) {
       {{"list", "--null", "C:\\db"}, 0, std::string("A\0say \"hi\"\\ \x01 caf\xc3\xa9 \xe9\0b\0two\0", 28)},
       {{"list", "--json", "C:\\db"},
        0,
-       "[\n  {\"key\": \"A\", \"value\": \"say \\\"hi\\\"\\\\ \\u0001 caf\xc3\xa9 \\u00e9\"},\n"
+       "[\n  {\"key\": \"A\", \"value\": \"say \\\"hi\\\"\\\\ \\u0001 caf\xc3\xa9 \\udce9\"},\n"
        "  {\"key\": \"b\", \"value\": \"two\"}\n]\n"},
       {{"list", "--json", "C:\\none"}, 0, "[]\n"},
   };

@@ -8,7 +8,7 @@ _nuvik() {
     add-tds delete-databank next-numbered-file write-log trim-line-breaks cfp-read cfp-write
     cfp-delete cfp-take prefix-source split-source init-status register unregister register-info
     info is-running is-installed run ensure-running local-id pulse run-time run-date run-path
-    clear-caches forget apply diff watch shell"
+    clear-caches forget apply export import diff watch shell"
   local command="" i
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
@@ -24,6 +24,7 @@ _nuvik() {
     remove) words="--if-value --help" ;;
     apply) words="--dry-run --help" ;;
     diff) words="--json --help" ;;
+    export) words="--json --help" ;;
     watch) words="--json --exit-on-change --help" ;;
     list) words="--null --json --help" ;;
     check) words="--fix-line-ends --help" ;;

@@ -126,7 +126,7 @@ class ExportAccessTest : public ExplorerFixture {
     QCOMPARE(nuvik.status, 0);
     QCOMPARE(Read("C:\\Out\\mixed.json"), nuvik.out);
     // What the common encoder must have done, so that agreeing says something.
-    QVERIFY(nuvik.out.find("{\"key\": \"Latin\", \"value\": \"caf\\u00e9\"}") != std::string::npos);
+    QVERIFY(nuvik.out.find("{\"key\": \"Latin\", \"value\": \"caf\\udce9\"}") != std::string::npos);
     QVERIFY(nuvik.out.find("{\"key\": \"Linefeed\", \"value\": \"x\\u000ay\"}") != std::string::npos);
     QVERIFY(nuvik.out.find("{\"key\": \"Quote\", \"value\": \"say \\\"hi\\\"\"}") != std::string::npos);
   }
@@ -152,7 +152,7 @@ class ExportAccessTest : public ExplorerFixture {
         {explorer::ExportFormat::kDatabank, "Latin = caf\xe9\r\nUtf = caf\xc3\xa9\r\n"},
         {explorer::ExportFormat::kCsv, "key,value\r\nLatin,caf\xe9\r\nUtf,caf\xc3\xa9\r\n"},
         {explorer::ExportFormat::kJson,
-         "[\n  {\"key\": \"Latin\", \"value\": \"caf\\u00e9\"},\n  {\"key\": \"Utf\", \"value\": \"caf\xc3\xa9\"}\n]\n"},
+         "[\n  {\"key\": \"Latin\", \"value\": \"caf\\udce9\"},\n  {\"key\": \"Utf\", \"value\": \"caf\xc3\xa9\"}\n]\n"},
     };
     for (const auto& [format, expected] : formats) {
       mixed->ExportTo(Host("C:\\Out\\shown"), format, true);
