@@ -214,6 +214,8 @@ void BrowserWindow::SetMinimized(bool minimized) {
   showNormal();
   KeepInArea();
   if (area != nullptr && area->activeSubWindow() != active) area->setActiveSubWindow(active);
+  // The window in front takes the keys: its list, as after a click into it.
+  if (active == this) ShownList()->setFocus();
 }
 
 void BrowserWindow::ShrinkIntoArea() {

@@ -63,6 +63,19 @@ class ActingTest : public ExplorerFixture {
     QVERIFY(fatal_.empty());
   }
 
+  // A window opened from the keyboard takes the keys at once: Down and Enter
+  // follow an entry without a click.
+  void theOpenedWindowTakesTheKeys() {
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    Trigger("mOpenFileLoc");
+    QListView* list = Browsers().back()->sortedList();
+    QTRY_VERIFY(list->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // the second entry, Orders
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QString::fromStdString(Active()->Caption()), QString("C:\\Queue\\orders.pof | CFP"));
+  }
+
   // Close all leaves nothing for the advanced commands to act on.
   void closeAllLeavesNoTarget() {
     Opened("C:\\Data\\other");
