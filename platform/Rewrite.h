@@ -65,10 +65,10 @@ bool MayRemoveName(const std::string& path);
 bool StoodLongerThan(const std::string& path, double seconds);
 
 // Replaces the file at `path` by the lines of its present content that `keep`
-// accepts (each followed by CR LF), then `tail`; the claimed `swap` is
-// deleted at the end, also when the rewrite fails. Lines that another program
-// appends to the old file while this runs are taken along up to the moment
-// of the rename. `order` says which of the two files is opened first, which
+// accepts (each followed by CR LF), then `tail`, then what another program
+// appended to the old file while this ran (taken along up to the moment of
+// the rename, so that no appended line is lost); the claimed `swap` is
+// deleted at the end, also when the rewrite fails. `order` says which of the two files is opened first, which
 // decides their serials.
 RewriteSerials RewriteFile(const std::string& path, const std::string& swap,
                            const std::function<bool(const std::string&)>& keep, const std::string& tail,
