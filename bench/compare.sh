@@ -187,9 +187,11 @@ done
     if ((quick)); then minimum=(--benchmark_min_time=0.05); fi
     NUVIK_BENCH_LARGE=$large "$here/inprocess.sh" "$build" "${minimum[@]}"
   fi
-  # The explorer's section comes from a run of bench/explorer_million, by
-  # hand (it needs the explorer built): kept as the last file has it.
-  explorer_section=$(awk '/^## /{ keep = ($0 == "## The explorer at a million entries") } keep' "$out" 2>/dev/null)
+  # The sections written by hand (the explorer's comes from a run of
+  # bench/explorer_million, which needs the explorer built; the batch's
+  # compares two rows of set_bench): kept as the last file has them.
+  explorer_section=$(awk '/^## /{ keep = ($0 == "## The explorer at a million entries" ||
+                                          $0 == "## A batch of a hundred changes against one rewrite") } keep' "$out" 2>/dev/null)
   if [ -n "$explorer_section" ]; then
     echo
     echo "$explorer_section"
