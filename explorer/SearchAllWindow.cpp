@@ -98,6 +98,7 @@ SearchAllWindow::SearchAllWindow(QWidget* parent) : QDockWidget("Search all data
   results_->horizontalHeader()->resizeSection(0, 180);
   results_->horizontalHeader()->resizeSection(1, 160);
   results_->installEventFilter(this);
+  text_->installEventFilter(this);
   layout->addLayout(bar);
   layout->addWidget(count_);
   layout->addWidget(results_, 1);
@@ -196,6 +197,16 @@ void SearchAllWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool SearchAllWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Down from the text goes into the results, on their first row, as in a
+  // window's find field.
+  if (watched == text_ && event->type() == QEvent::KeyPress) {
+    int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Down || key == Qt::Key_PageDown) && results_->model()->rowCount() > 0) {
+      results_->setFocus();
+      results_->setCurrentIndex(results_->model()->index(0, 0));
+      return true;
+    }
+  }
   if (watched == results_ && event->type() == QEvent::KeyPress) {
     int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -236,10 +236,12 @@ class SearchAllTest : public ExplorerFixture {
     QCOMPARE(Active()->SelectedText(), Bytes("twin = second"));
     QTRY_VERIFY(SelectionShown(Active()));
 
-    // An entry of the root databank opens the root by its path.
+    // An entry of the root databank opens the root by its path; from the
+    // keyboard alone, Down goes from the text into the results.
     search->Search("relative");
     QTRY_VERIFY(!search->Running());
-    results->setCurrentIndex(results->model()->index(0, 0));
+    Press(search->textField(), Qt::Key_Down);
+    QVERIFY(results->hasFocus());
     Press(results, Qt::Key_Enter);
     QCOMPARE(Active()->windowTitle(), QString("C:\\FileLoc | DSP"));
     QCOMPARE(Active()->SelectedText(), Bytes("relative = bank"));
