@@ -15,6 +15,7 @@ set(NUVIK_MODULE_HEADERS
   platform/Clock.h
   platform/Error.h
   platform/Hooks.h
+  platform/Stamp.h
 )
 foreach(header IN LISTS NUVIK_MODULE_HEADERS)
   get_filename_component(folder ${header} DIRECTORY)

@@ -131,9 +131,10 @@ void Batch::Apply(Step& step) {
     StandardMethod(step);
     return;
   }
-  std::optional<size_t> index = present_ ? FirstLineOf(step.key) : std::nullopt;
+  std::optional<size_t> found = present_ ? FirstLineOf(step.key) : std::nullopt;
+  size_t index = found.value_or(lines_.size());
   std::optional<KeyLine> stored;
-  if (index) stored = KeyLine{std::string(lines_[*index].text), 0};
+  if (index < lines_.size()) stored = KeyLine{std::string(lines_[index].text), 0};
   switch (ChooseWay(stored, step.value, step.methods)) {
     case Way::kAppend: Append(step.key + "=" + step.value + "\r\n"); break;
     case Way::kAlreadyRecorded: break;
@@ -146,7 +147,7 @@ void Batch::Apply(Step& step) {
       for (size_t i = 0; i < step.value.size(); ++i) differing += old[at + i] != step.value[i] ? 1 : 0;
       step.inscribed = differing;
       if (differing == 0) break;
-      lines_[index.value_or(0)].text = written_.emplace_back(old.substr(0, at) + step.value);  // the key stays
+      lines_[index].text = written_.emplace_back(old.substr(0, at) + step.value);  // the key stays
       changed_ = true;
       break;
     }

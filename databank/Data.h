@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Files.h"
+#include "platform/Stamp.h"
 
 // The databank store. Databanks are text files of "key = value" lines; the
 // store resolves their names, reads and writes entries, keeps five small

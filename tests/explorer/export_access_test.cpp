@@ -278,12 +278,13 @@ class ExportAccessTest : public ExplorerFixture {
     QListView* list = fileloc->sortedList();
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
     QVERIFY(accessible != nullptr && accessible->tableInterface() != nullptr);
-    int bank = Row(list, "Bank = C:\\Data\\bank").row();
-    QVERIFY(accessible->tableInterface()->selectRow(bank));
-    QVERIFY(list->currentIndex().row() != bank);  // selected, not current
-    QCOMPARE(fileloc->SelectedText(), Bytes("Bank = C:\\Data\\bank"));
+    // (The window's list has the keys, so its first row is the current one.)
+    int orders = Row(list, "Orders = C:\\Queue\\orders.pof").row();
+    QVERIFY(accessible->tableInterface()->selectRow(orders));
+    QVERIFY(list->currentIndex().row() != orders);  // selected, not current
+    QCOMPARE(fileloc->SelectedText(), Bytes("Orders = C:\\Queue\\orders.pof"));
     Press(list, Qt::Key_Return);
-    QCOMPARE(Browsers().back()->window().Tag, Bytes("C:\\Data\\bank"));
+    QCOMPARE(Browsers().back()->window().Tag, Bytes("C:\\Queue\\orders.pof"));
 
     // F2 on a row so selected sets its value.
     BrowserWindow* other = Mixed();
