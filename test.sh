@@ -9,6 +9,9 @@ ensure_packages
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
+echo "== format check =="
+scripts/format-check.sh
+
 run_suite() {
   local dir=$1
   shift
@@ -18,7 +21,7 @@ run_suite() {
 }
 
 echo "== normal build =="
-run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVIK_WERROR=ON
 
 # Stale answers of a long-running reader on Linux 6.1, whose coarse file times
 # this machine's kernel may not have: in a User-mode Linux guest. 77 means the
@@ -38,7 +41,7 @@ fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DNUVIK_SANITIZE=ON
+  run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DNUVIK_SANITIZE=ON -DNUVIK_WERROR=ON
 if [ $stale_status != 0 ]; then
   echo "FAILED: stale reads on Linux 6.1 (scripts/stale-reads-uml.sh, above)"
   exit $stale_status

@@ -1,9 +1,9 @@
 #include "cli/ChangeCommands.h"
 
-#include <fstream>
-#include <iostream>
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -38,7 +38,8 @@ std::optional<std::string> Expected(const Flagged& given) {
 // The text of FILE, or of standard input for "-".
 std::string ReadInput(const std::string& file) {
   if (file == "-") {
-    if (!DashReadsInput()) throw std::invalid_argument("\"-\" reads standard input, which is the shell's script here");
+    if (!DashReadsInput())
+      throw std::invalid_argument("\"-\" reads standard input, which is the shell's script here");
     return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
   }
   std::ifstream in(file, std::ios::binary);
@@ -85,7 +86,9 @@ Script ParseScript(const std::string& text) {
 // gives both), or as one JSON object: {"key": …, "old": … or null, "new": …}.
 void PrintChange(std::ostream& out, const Data::EntryChange& change, bool json) {
   if (json) {
-    auto value = [](const std::string& text) { return text.empty() ? std::string("null") : Data::JsonString(text); };
+    auto value = [](const std::string& text) {
+      return text.empty() ? std::string("null") : Data::JsonString(text);
+    };
     PrintValue(out, "{\"key\": " + Data::JsonString(change.key) + ", \"old\": " + value(change.before) +
                         ", \"new\": " + value(change.after) + "}");
     return;
@@ -112,8 +115,9 @@ Data::Snapshot AfterScript(const Data::Snapshot& before, const Script& script) {
 std::vector<Data::EntryChange> OfKeys(std::vector<Data::EntryChange> changes, const Words& keys) {
   if (keys.empty()) return changes;
   std::erase_if(changes, [&](const Data::EntryChange& change) {
-    return std::none_of(keys.begin(), keys.end(),
-                        [&](const std::string& key) { return platform::EqualsIgnoringCase(platform::Trim(key), change.key); });
+    return std::none_of(keys.begin(), keys.end(), [&](const std::string& key) {
+      return platform::EqualsIgnoringCase(platform::Trim(key), change.key);
+    });
   });
   return changes;
 }
@@ -139,7 +143,8 @@ void RemoveEntry(const Words& a, std::ostream&) {
   const Words& w = given.words;
   if (!given.Has("--if-value")) return Data::RemoveEntry(w[0], w[1]);
   std::string found;
-  if (!Data::RemoveEntryIf(w[0], w[1], given.Value("--if-value"), &found)) throw ConditionFailed(Unmet(w[1], found));
+  if (!Data::RemoveEntryIf(w[0], w[1], given.Value("--if-value"), &found))
+    throw ConditionFailed(Unmet(w[1], found));
 }
 
 void ApplyChanges(const Words& a, std::ostream& out) {
@@ -149,7 +154,9 @@ void ApplyChanges(const Words& a, std::ostream& out) {
   if (given.Has("--dry-run")) {
     Data::Snapshot before = Data::TakeSnapshot(databank);
     for (const Data::BatchCondition& condition : script.conditions) {
-      auto same = [&](const Data::Entry& entry) { return platform::EqualsIgnoringCase(entry.key, condition.key); };
+      auto same = [&](const Data::Entry& entry) {
+        return platform::EqualsIgnoringCase(entry.key, condition.key);
+      };
       auto found = std::find_if(before.entries.begin(), before.entries.end(), same);
       std::string now = found == before.entries.end() ? "" : found->value;
       if (now != condition.expected) throw ConditionFailed(Unmet(condition.key, now));

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 #include "cli/ChangeCommands.h"
 #include "databank/Data.h"
@@ -200,7 +200,9 @@ std::vector<Command> MakeCommands() {
        {{"DB"}},
        "the entries of DB as JSON, as list --json prints them; bytes that are not UTF-8 as \\udc80-\\udcff, "
        "so that import gives them back exactly",
-       [](const Words& a, std::ostream& out) { ListEntries({"--json", a.back()}, out); },
+       [](const Words& a, std::ostream& out) {
+         ListEntries({"--json", a.back()}, out);
+       },
        {"--json"}},
       {"import",
        {{"DB"}, {"FILE"}},
@@ -429,7 +431,9 @@ std::vector<Command> MakeCommands() {
 }  // namespace
 
 // The words of a command's flags (those given come first) and its other words.
-bool Flagged::Has(const std::string& flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
+bool Flagged::Has(const std::string& flag) const {
+  return std::find(flags.begin(), flags.end(), flag) != flags.end();
+}
 
 std::string Flagged::Value(const std::string& flag) const {
   auto found = std::find(flags.begin(), flags.end(), flag);
@@ -438,7 +442,8 @@ std::string Flagged::Value(const std::string& flag) const {
 
 Flagged SplitFlags(const Words& a, size_t argument_count) {
   size_t given = a.size() - argument_count;
-  return {Words(a.begin(), a.begin() + static_cast<long>(given)), Words(a.begin() + static_cast<long>(given), a.end())};
+  return {Words(a.begin(), a.begin() + static_cast<long>(given)),
+          Words(a.begin() + static_cast<long>(given), a.end())};
 }
 
 // A value given as "-" is read from standard input, less one line end at its

@@ -1,8 +1,7 @@
 #include "cli/Runner.h"
 
-#include <algorithm>
-
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <istream>
@@ -22,7 +21,8 @@ std::string Synopsis(const Command& command) {
   std::string text = "nuvik " + command.name;
   for (const std::string& flag : command.flags) text += " [" + flag + "]";
   for (const Command::Argument& argument : command.arguments)
-    text += argument.optional ? " [" + argument.name + "...]" : " " + argument.name + (argument.repeated ? "..." : "");
+    text += argument.optional ? " [" + argument.name + "...]"
+                              : " " + argument.name + (argument.repeated ? "..." : "");
   return text;
 }
 
@@ -284,8 +284,8 @@ Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err, const s
     }
     // A first word may be empty (""): that is a command name to refuse, not a comment.
     if (words.empty() || words.front().starts_with('#')) continue;
-    Outcome outcome =
-        batch.Takes(words) ? batch.Take(words, number, out, err, prefix) : RunCommand(words, out, err, prefix);
+    Outcome outcome = batch.Takes(words) ? batch.Take(words, number, out, err, prefix)
+                                         : RunCommand(words, out, err, prefix);
     if (outcome == Outcome::kAbsent) outcome = Outcome::kDone;  // the shell's status counts failures only
     if (outcome == Outcome::kConditionFailed) outcome = Outcome::kFailed;
     if (static_cast<int>(outcome) > static_cast<int>(worst)) worst = outcome;

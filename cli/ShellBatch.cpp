@@ -20,11 +20,12 @@ bool ShellBatch::Takes(const std::vector<std::string>& words) const {
   return open_ || name == "begin" || name == "commit" || name == "rollback";
 }
 
-Outcome ShellBatch::Take(const std::vector<std::string>& words, long line, std::ostream& out, std::ostream& err,
-                         const std::string& prefix) {
+Outcome ShellBatch::Take(const std::vector<std::string>& words, long line, std::ostream& out,
+                         std::ostream& err, const std::string& prefix) {
   const std::string& name = words.front();
   if (name == "begin") {
-    if (open_) return Reject(err, prefix, "begin: the batch begun on line " + std::to_string(begun_) + " is open");
+    if (open_)
+      return Reject(err, prefix, "begin: the batch begun on line " + std::to_string(begun_) + " is open");
     if (words.size() != 2) return Reject(err, prefix, "begin: takes one DB (usage: begin DB)");
     open_ = true;
     begun_ = line;
@@ -54,7 +55,8 @@ Outcome ShellBatch::Take(const std::vector<std::string>& words, long line, std::
     return Outcome::kDone;
   }
   if (name != "set" && name != "remove")
-    return Reject(err, prefix, name + ": only set and remove of " + databank_ + " stand between begin and commit");
+    return Reject(err, prefix,
+                  name + ": only set and remove of " + databank_ + " stand between begin and commit");
   Outcome outcome = Outcome::kDone;
   std::optional<ParsedCommand> parsed = ParseCommand(words, out, err, prefix, outcome);
   if (!parsed) return outcome;

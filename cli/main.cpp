@@ -1,6 +1,6 @@
-#include <CLI/CLI.hpp>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
     std::cerr << "nuvik: " << request.title << ": " << request.text << "\n";
   });
   platform::InstallProcessEventsHook(cli::PauseWhileWaiting);
-  platform::InstallWarningHook([](const std::string& text) { std::cerr << "nuvik: warning: " << text << "\n"; });
+  platform::InstallWarningHook(
+      [](const std::string& text) { std::cerr << "nuvik: warning: " << text << "\n"; });
 
   bool shell = !words.empty() && words.front() == "shell";
   if (shell && words.size() == 2 && words[1] == "--help") {

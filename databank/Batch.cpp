@@ -227,5 +227,4 @@ int Batch::Commit() {
   return serial;
 }
 
-
 }  // namespace Data

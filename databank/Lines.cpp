@@ -30,7 +30,8 @@ LineIndex& IndexFor(const std::string& path, const platform::Stamp& stamp, bool 
     found = std::min_element(indexes.begin(), indexes.end(),
                              [](const LineIndex& a, const LineIndex& b) { return a.last_use < b.last_use; });
   }
-  if (unknown || found->stamp != stamp || (!found->stamp.settled && !within_call)) *found = LineIndex{path, stamp, {}, false, 0, 0, std::nullopt};
+  if (unknown || found->stamp != stamp || (!found->stamp.settled && !within_call))
+    *found = LineIndex{path, stamp, {}, false, 0, 0, std::nullopt};
   found->last_use = ++state.line_index_uses;
   return *found;
 }

@@ -38,8 +38,8 @@ void WriteJsonListing(std::ostream& out, const std::vector<std::string_view>& it
     size_t equals = item.find(" = ");
     std::string_view key = item.substr(0, equals);
     std::string_view value = equals == std::string_view::npos ? std::string_view() : item.substr(equals + 3);
-    out << (i == 0 ? "\n" : ",\n") << "  {\"key\": " << JsonString(key) << ", \"value\": " << JsonString(value)
-        << "}";
+    out << (i == 0 ? "\n" : ",\n") << "  {\"key\": " << JsonString(key)
+        << ", \"value\": " << JsonString(value) << "}";
   }
   out << (items.empty() ? "]\n" : "\n]\n");
 }
@@ -102,7 +102,9 @@ class ListingReader {
       if (at_ >= text_.size()) break;
       char escape = text_[at_++];
       switch (escape) {
-        case '"': case '\\': case '/': text += escape; break;
+        case '"':
+        case '\\':
+        case '/': text += escape; break;
         case 'b': text += '\b'; break;
         case 'f': text += '\f'; break;
         case 'n': text += '\n'; break;
@@ -122,10 +124,14 @@ class ListingReader {
     for (int i = 0; i < 4; ++i) {
       char c = text_[at_++];
       value <<= 4;
-      if (c >= '0' && c <= '9') value |= static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f') value |= static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') value |= static_cast<unsigned>(c - 'A' + 10);
-      else Fail("a \\u escape that is no hexadecimal number");
+      if (c >= '0' && c <= '9')
+        value |= static_cast<unsigned>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        value |= static_cast<unsigned>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        value |= static_cast<unsigned>(c - 'A' + 10);
+      else
+        Fail("a \\u escape that is no hexadecimal number");
     }
     return value;
   }
@@ -164,7 +170,8 @@ class ListingReader {
   }
 
   char Peek() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t'))
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t'))
       ++at_;
     return at_ < text_.size() ? text_[at_] : '\0';
   }

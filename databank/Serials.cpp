@@ -65,7 +65,8 @@ void AppendSerial(const std::string& databank, const std::string& prefix, const 
   WriteLock lock(ResolveDatabank(databank));
   long n = NextSerial(databank, prefix);
   Set(databank, SerialKey(prefix, n), value);
-  if (!state.WriteCacheOff && !state.CachesOff) FillSerial(databank, StampOfDatabank(databank), prefix, n + 1);
+  if (!state.WriteCacheOff && !state.CachesOff)
+    FillSerial(databank, StampOfDatabank(databank), prefix, n + 1);
 }
 
 long FindSerialNumber(const std::string& databank, const std::string& prefix, const std::string& value) {

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "databank/private/Batch.h"
-#include "databank/private/SetRules.h"
 #include "databank/private/EntryRules.h"
 #include "databank/private/KeyScan.h"
+#include "databank/private/SetRules.h"
 #include "databank/private/State.h"
 #include "databank/private/Writing.h"
 #include "platform/Error.h"
@@ -71,7 +71,6 @@ void LogRemoveEntry(const std::string& databank, const std::string& key) {
   LogIo("Database " + databank + " serial " + " RemoveEntry [" + key + "]");
 }
 
-
 namespace {
 
 std::optional<KeyLine> FindStoredLine(const std::string& path, const std::string& key) {
@@ -134,11 +133,12 @@ bool AnsweredFromWriteCache(const std::string& path, const std::string& key, con
     std::optional<KeyLine> stored = stamp->length > 0 ? FindStoredLine(path, key) : std::nullopt;
     std::string held = stored ? Trim(ValueOfLine(Trim(stored->text))) : "";
     // Letter case aside, as the file scan compares: Set would write nothing either way.
-    if (!platform::EqualsIgnoringCase(held, Trim(hit->value)) || platform::StampOf(path) != stamp) return false;
+    if (!platform::EqualsIgnoringCase(held, Trim(hit->value)) || platform::StampOf(path) != stamp)
+      return false;
     hit->stamp = stamp;
   }
-  LogIo("Database " + Trim(path) + " Set [" + Trim(key) + "] ==>> DeCached from write cache [" + Trim(hit->value) +
-        "] value already recorded");
+  LogIo("Database " + Trim(path) + " Set [" + Trim(key) + "] ==>> DeCached from write cache [" +
+        Trim(hit->value) + "] value already recorded");
   return true;
 }
 
@@ -179,8 +179,8 @@ void RewriteWithEntry(const std::string& databank, const std::string& path, cons
 }
 
 // The write-cache row of the value as written, and the four closing lines.
-void Close(const std::string& databank, const std::string& path, const std::string& key, const std::string& value,
-           const Outcome& outcome) {
+void Close(const std::string& databank, const std::string& path, const std::string& key,
+           const std::string& value, const Outcome& outcome) {
   if (WriteCacheOn(State())) {
     std::optional<platform::Stamp> stamp = platform::StampOf(path);
     if (stamp) State().caches.write.Fill({Trim(ResolveDatabank(databank)), stamp, key, value});
@@ -196,7 +196,8 @@ std::string WrittenPath(const std::string& databank) {
 }
 
 // Set, once the caller holds the writers' lock of the databank at `path`.
-void SetLocked(const std::string& databank, const std::string& path, const std::string& key, std::string& value) {
+void SetLocked(const std::string& databank, const std::string& path, const std::string& key,
+               std::string& value) {
   Outcome outcome;
   bool removing = Trim(value).empty();
   if (!removing && AnsweredFromWriteCache(path, key, value)) return;
@@ -236,7 +237,8 @@ namespace {
 // The compare-and-set of SetIf and RemoveEntryIf: under the writers' lock,
 // `write` runs only when the key's stored value equals `expected`.
 bool IfStored(const std::string& databank, const std::string& key, const std::string& expected,
-              const std::string& value, std::string* found, const std::function<void(const std::string&)>& write) {
+              const std::string& value, std::string* found,
+              const std::function<void(const std::string&)>& write) {
   if (Trim(databank).empty() || Trim(key).empty()) return false;
   RequireStorable("Set", databank, key, value);
   std::string path = WrittenPath(databank);

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "databank/private/State.h"
-#include "logs/Logs.h"
 #include "databank/private/Writing.h"
+#include "logs/Logs.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -81,7 +81,8 @@ bool WaitWhileTaken(const std::string& databank, const std::string& swap) {
   std::string path = ResolveDatabank(databank);
   // The wait neither sleeps nor lets the window system run: every program of
   // the family waits so, and a rewrite it waits for takes milliseconds.
-  for (platform::SwapFound found; (found = platform::LookAtSwap(swap, path)) != platform::SwapFound::kNothing;) {
+  for (platform::SwapFound found;
+       (found = platform::LookAtSwap(swap, path)) != platform::SwapFound::kNothing;) {
     double now = platform::Timer();
     if (!conflict_seen) {
       conflict_start = now;
@@ -96,9 +97,10 @@ bool WaitWhileTaken(const std::string& databank, const std::string& swap) {
     if (std::fabs(conflict_start - now) > kSecondsBeforeTimeout) {
       bool missing = !path.empty() && !platform::FileExists(path);
       if (!missing && !platform::MayRemoveName(swap)) {
-        Logs::WriteIoLog("!!! Swap conflict [" + swap +
-                         "] TIMEOUT. Another user's name in a shared folder, which only its owner may remove: "
-                         "writing without a swap name.");
+        Logs::WriteIoLog(
+            "!!! Swap conflict [" + swap +
+            "] TIMEOUT. Another user's name in a shared folder, which only its owner may remove: "
+            "writing without a swap name.");
         return false;
       }
       if (found == platform::SwapFound::kTheFileItself) {
@@ -109,8 +111,8 @@ bool WaitWhileTaken(const std::string& databank, const std::string& swap) {
       std::string kept = missing ? path : KeepStaleSwap(swap, path);
       if (missing) platform::MoveFile(swap, path);
       Logs::WriteIoLog("!!! Swap conflict [" + swap + "] TIMEOUT. File removed.");
-      Logs::WriteIoLog("!!! Swap conflict [" + swap + "] stale copy " + (missing ? "restored as [" : "kept as [") +
-                       kept + "]");
+      Logs::WriteIoLog("!!! Swap conflict [" + swap + "] stale copy " +
+                       (missing ? "restored as [" : "kept as [") + kept + "]");
     }
   }
   return true;

@@ -32,7 +32,8 @@ platform::RewriteSerials RewriteDatabank(const std::string& databank, const std:
   return serials;
 }
 
-void ReplaceDatabank(const std::string& databank, const std::function<std::optional<std::string>()>& content) {
+void ReplaceDatabank(const std::string& databank,
+                     const std::function<std::optional<std::string>()>& content) {
   std::string path = ResolveDatabank(databank);
   WriteLock lock(path);
   RecoverMissingDatabank(databank, path);

@@ -23,7 +23,8 @@ std::vector<std::string> BrowserWindow::SelectedItems() const {
   return items;
 }
 
-void BrowserWindow::ExportTo(const std::string& host_path, explorer::ExportFormat format, bool shown_only) const {
+void BrowserWindow::ExportTo(const std::string& host_path, explorer::ExportFormat format,
+                             bool shown_only) const {
   std::vector<std::string> items;
   if (shown_only) {
     for (int row = 0; row < sorted_model_.rowCount(); ++row) items.emplace_back(sorted_model_.Shown(row));

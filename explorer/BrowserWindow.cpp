@@ -180,9 +180,10 @@ void BrowserWindow::MakeActions() {
   addAction(AddAction("FindNext", "Find nex&t", QKeySequence(Qt::Key_F3), both, [this] { FindNext(true); }));
   addAction(AddAction("FindPrevious", "Find prev&ious", QKeySequence(Qt::SHIFT | Qt::Key_F3), both,
                       [this] { FindNext(false); }));
-  addAction(
-      AddAction("Refresh", "R&efresh", QKeySequence(Qt::Key_F5), both, [this] { Request(aWindow::Refresh); }));
-  QAction* automatic = AddAction("AutoRefresh", "Refresh &when the file changes", QKeySequence(), both, [] {});
+  addAction(AddAction("Refresh", "R&efresh", QKeySequence(Qt::Key_F5), both,
+                      [this] { Request(aWindow::Refresh); }));
+  QAction* automatic =
+      AddAction("AutoRefresh", "Refresh &when the file changes", QKeySequence(), both, [] {});
   automatic->setCheckable(true);
   connect(automatic, &QAction::toggled, this, &BrowserWindow::Watch);
   separate();
@@ -221,7 +222,8 @@ void BrowserWindow::SetMinimized(bool minimized) {
 void BrowserWindow::ShrinkIntoArea() {
   if (mdiArea() == nullptr) return;
   QRect room = mdiArea()->viewport()->rect();
-  resize(size().boundedTo(QSize(room.right() + 1 - x(), room.bottom() + 1 - y())).expandedTo(minimumSizeHint()));
+  resize(
+      size().boundedTo(QSize(room.right() + 1 - x(), room.bottom() + 1 - y())).expandedTo(minimumSizeHint()));
 }
 
 void BrowserWindow::KeepInArea() {

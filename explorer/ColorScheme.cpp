@@ -28,9 +28,9 @@ void SetColorSchemeSource(ColorSchemeSource source) { Source() = std::move(sourc
 
 std::optional<ColorScheme> PortalColorScheme(const QDBusConnection& bus) {
   if (!bus.isConnected()) return std::nullopt;
-  QDBusMessage read = QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop",
-                                                     "/org/freedesktop/portal/desktop",
-                                                     "org.freedesktop.portal.Settings", "Read");
+  QDBusMessage read =
+      QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                                     "org.freedesktop.portal.Settings", "Read");
   read << QString("org.freedesktop.appearance") << QString("color-scheme");
   QDBusMessage reply = bus.call(read, QDBus::Block, kPortalTimeoutMs);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;

@@ -42,11 +42,13 @@ KeyRows RowsOfKey(const Window& window, const std::string& item) {
 
 // A shadowed row is not what the store reads for its key: an edit of it would
 // change the line that counts instead. The user is told, and nothing changes.
-bool RefusedAsShadowed(const Window& window, const std::string& what, const std::string& item, const KeyRows& rows) {
+bool RefusedAsShadowed(const Window& window, const std::string& what, const std::string& item,
+                       const KeyRows& rows) {
   if (!rows.shadowed) return false;
   std::string key = explorer::SplitItem(item).key;
-  Screen().ShowMessage("VESK", what + ": \"" + item + "\" is shadowed: an earlier line of \"" + key + "\" in " +
-                                   window.Tag + " counts, and the store reads and writes that one. Edit that entry. "
+  Screen().ShowMessage("VESK", what + ": \"" + item + "\" is shadowed: an earlier line of \"" + key +
+                                   "\" in " + window.Tag +
+                                   " counts, and the store reads and writes that one. Edit that entry. "
                                    "Nothing was changed.");
   return true;
 }
@@ -132,8 +134,8 @@ void SetValue(Window& window, const std::string& item) {
     return;
   }
   if (platform::Trim(value).empty() &&
-      !Screen().Confirm("Remove entry", "An empty value removes \"" + entry.key + "\" from " + window.Tag +
-                                            ". Remove it?"))
+      !Screen().Confirm("Remove entry",
+                        "An empty value removes \"" + entry.key + "\" from " + window.Tag + ". Remove it?"))
     return;
   Edit(window, "Set value", entry.key, entry.value, platform::Trim(value).empty() ? "" : value);
 }

@@ -147,9 +147,10 @@ bool pNewWindow(const std::string& Source, const std::string& DataBank) {
   }
   if (path.empty()) {
     Abandon(*window);
-    TellNothingShown(lookup_failure.empty() ? "\"" + DataBank + "\" names no databank in " +
-                                                  (Source.empty() ? std::string("(no databank)") : Source) + "."
-                                            : lookup_failure);
+    TellNothingShown(lookup_failure.empty()
+                         ? "\"" + DataBank + "\" names no databank in " +
+                               (Source.empty() ? std::string("(no databank)") : Source) + "."
+                         : lookup_failure);
     return false;
   }
 
@@ -207,7 +208,8 @@ void ReSaveSorted() {
   ExplorerState& state = State();
   if (state.ActiveDataBank.empty()) return;
   const aWindow::Window* active = state.active_window;
-  if (active != nullptr && active->view != nullptr && active->listing && active->Tag == state.ActiveDataBank) {
+  if (active != nullptr && active->view != nullptr && active->listing &&
+      active->Tag == state.ActiveDataBank) {
     state.screen->ShowMessage("VESK", "ReSave sorted waits until the window of " + state.ActiveDataBank +
                                           " has listed it again. Nothing was written.");
     return;

@@ -11,9 +11,9 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
@@ -21,10 +21,10 @@
 #include <cstdlib>
 
 #include "explorer/BrowserWindow.h"
+#include "explorer/ColorScheme.h"
 #include "explorer/GoTo.h"
 #include "explorer/Navigation.h"
 #include "explorer/SearchAllWindow.h"
-#include "explorer/ColorScheme.h"
 #include "explorer/Text.h"
 #include "explorer/WindowLabels.h"
 #include "platform/Hooks.h"
@@ -151,9 +151,12 @@ MainWindow::MainWindow(QWidget* parent)
     std::string text;
     if (explorer::AskGoTo(this, text)) explorer::GoTo(text);
   })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-  AddAction(go, "mBack", "&Back", [] { explorer::Back(); })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
-  AddAction(go, "mSearchAll", "&Search all databanks…", [search] { search->Begin(); })
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+  AddAction(go, "mBack", "&Back", [] {
+    explorer::Back();
+  })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+  AddAction(go, "mSearchAll", "&Search all databanks…", [search] {
+    search->Begin();
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
 
   connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* activated) {
     if (auto* browser = qobject_cast<BrowserWindow*>(activated)) {
@@ -201,9 +204,8 @@ void MainWindow::StartUp() {
   });
   // A write that is less safe than usual (no writers' lock, or one that
   // does not reach other machines) goes on; the user is told where they look.
-  platform::InstallWarningHook([this](const std::string& text) {
-    statusBar()->showMessage(explorer::ToQt("Warning: " + text));
-  });
+  platform::InstallWarningHook(
+      [this](const std::string& text) { statusBar()->showMessage(explorer::ToQt("Warning: " + text)); });
   MainBox::StartUp(*this);
   MenusChanged();
 }

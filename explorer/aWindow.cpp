@@ -27,7 +27,8 @@ void Follow(Window& window, const std::string& selected_text) {
   if (path.empty()) return;
   std::string caption = window.view != nullptr ? window.view->Caption() : "";
   size_t bar = caption.find('|');
-  explorer::Opened opened = explorer::OpenWindow(bar == std::string::npos ? "" : caption.substr(0, bar), path);
+  explorer::Opened opened =
+      explorer::OpenWindow(bar == std::string::npos ? "" : caption.substr(0, bar), path);
   // Only a path that opened goes on the recent list: one that showed nothing
   // would be offered again and fail again.
   if (opened.shown) Data::AppendSerial(MainBox::State().xRecent, "DataBank", path);

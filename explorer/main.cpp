@@ -48,8 +48,10 @@ bool HasDisplay() {
 // The options of vesk; the parser also answers --help and --version.
 struct Options {
   QCommandLineParser parser;
-  QCommandLineOption open{"open", "Open the databank NAME (as named in C:\\FileLoc, or a path) at start.", "NAME"};
-  QCommandLineOption screenshot{"screenshot", "Render the main window to the PNG file FILE and exit.", "FILE"};
+  QCommandLineOption open{"open", "Open the databank NAME (as named in C:\\FileLoc, or a path) at start.",
+                          "NAME"};
+  QCommandLineOption screenshot{"screenshot", "Render the main window to the PNG file FILE and exit.",
+                                "FILE"};
   QCommandLineOption find{"find", "Find TEXT in the window opened last, as Ctrl+F does.", "TEXT"};
   QCommandLineOption select{
       "select",

@@ -22,7 +22,9 @@ void Rotate(const std::string& log_path, bool keep) {
   }
 }
 
-void AppendRaw(const std::string& path, const std::string& line) { platform::AppendToLog(path, line + "\r\n"); }
+void AppendRaw(const std::string& path, const std::string& line) {
+  platform::AppendToLog(path, line + "\r\n");
+}
 
 }  // namespace
 

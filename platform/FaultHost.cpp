@@ -113,7 +113,8 @@ void FaultHost::Coarsen(struct stat* info) const {
   auto floor = [this](timespec& time) {
     int64_t ns = static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
     int64_t since = ns - granularity_origin_ns_;
-    int64_t steps = since >= 0 ? since / granularity_ns_ : -((-since + granularity_ns_ - 1) / granularity_ns_);
+    int64_t steps =
+        since >= 0 ? since / granularity_ns_ : -((-since + granularity_ns_ - 1) / granularity_ns_);
     ns = granularity_origin_ns_ + steps * granularity_ns_;
     time.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
     time.tv_nsec = static_cast<long>(ns % 1'000'000'000);

@@ -13,7 +13,6 @@
 // naming the operation, the Windows path and the reason.
 namespace platform {
 
-
 // Whether the path names a regular file (links followed) whose name does not
 // begin with ".": folders and hidden files do not count.
 bool FileExists(const std::string& path);

@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <unordered_map>
 #include <cerrno>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Environment.h"

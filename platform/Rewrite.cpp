@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,7 +56,8 @@ class Replacement {
       // It takes the old file's owner and mode at once, so that one sync
       // keeps all.
       try {
-        file_.emplace(path, beside_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, old_facts != nullptr ? 0600 : 0666);
+        file_.emplace(path, beside_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                      old_facts != nullptr ? 0600 : 0666);
         break;
       } catch (const Error& error) {
         if (error.reason() != ReasonOf(EEXIST) || n == kNewFileNames) throw;
@@ -287,7 +287,8 @@ SwapFound LookAtSwap(const std::string& swap, const std::string& path) {
   struct stat folder;
   bool folder_known = host.Stat(real.substr(0, std::max<size_t>(real.find_last_of('/'), 1)), &folder) == 0;
   uid_t owner = found.st_uid;
-  if (owner == 0 || owner == ::geteuid() || (exists && owner == file.st_uid) || (folder_known && owner == folder.st_uid))
+  if (owner == 0 || owner == ::geteuid() || (exists && owner == file.st_uid) ||
+      (folder_known && owner == folder.st_uid))
     return SwapFound::kSwapFile;
   // Made by a member of a group that may write the file (a claim of another
   // member's, which a rewrite gave a new owner since): one who could write

@@ -38,8 +38,8 @@ bool ClaimSwap(const std::string& path, const std::string& swap);
 // What stands at a swap path, looked at without following a link.
 enum class SwapFound {
   kNothing,
-  kSwapFile,        // a regular file: the old content of an interrupted rewrite, or one under way
-  kTheFileItself,   // a second name of the file at `path`: it holds nothing the file does not
+  kSwapFile,       // a regular file: the old content of an interrupted rewrite, or one under way
+  kTheFileItself,  // a second name of the file at `path`: it holds nothing the file does not
 };
 // Looks at the swap path `swap` of the file at `path` (Windows paths).
 // Anything else at a swap path (a symbolic link, a folder, a FIFO, a file
@@ -78,7 +78,8 @@ RewriteSerials RewriteFile(const std::string& path, const std::string& swap,
 // claimed `swap` ("" for none) is deleted at the end, as by RewriteFile.
 // Returns the file serial of the new file and, as RewriteFile, why the swap
 // name could not be removed.
-RewriteSerials ReplaceContent(const std::string& path, const std::string& content, const std::string& swap = "");
+RewriteSerials ReplaceContent(const std::string& path, const std::string& content,
+                              const std::string& swap = "");
 
 // ReplaceContent for a file named by its host path (one the user picked in a
 // file dialog), taken as it is: no drive mapping, no search for a name in

@@ -49,15 +49,16 @@ void MatchFile(int fd, const struct stat& lock, const struct stat* file) {
   Host& host = CurrentHost();
   mode_t wanted = file != nullptr ? file->st_mode & 0666 : lock.st_mode & 0666;
   if (lock.st_uid != ::geteuid()) return;
-  if (file != nullptr && lock.st_gid != file->st_gid) host.ChangeOwner(fd, static_cast<uid_t>(-1), file->st_gid);
+  if (file != nullptr && lock.st_gid != file->st_gid)
+    host.ChangeOwner(fd, static_cast<uid_t>(-1), file->st_gid);
   if ((lock.st_mode & 07777) != wanted) host.ChangeMode(fd, wanted);
 }
 
 // Opens the lock file at `lock_path`, made where it is missing, and tells its
 // device. Returns no descriptor where no lock file can be made (the reason in
 // `unmade`); raises for one that stands there but cannot serve.
-std::optional<int> OpenLockFile(const std::string& path, const std::string& lock_path, const struct stat* file,
-                                std::string* unmade, dev_t* device) {
+std::optional<int> OpenLockFile(const std::string& path, const std::string& lock_path,
+                                const struct stat* file, std::string* unmade, dev_t* device) {
   Host& host = CurrentHost();
   for (int attempt = 0; attempt < 3; ++attempt) {
     // Never through a link, and without blocking on a FIFO planted there.
@@ -96,7 +97,8 @@ std::optional<int> OpenLockFile(const std::string& path, const std::string& lock
     struct stat lock;
     if (host.StatOpen(fd, &lock) == 0) {
       *device = lock.st_dev;
-      if (file != nullptr && lock.st_gid != file->st_gid) host.ChangeOwner(fd, static_cast<uid_t>(-1), file->st_gid);
+      if (file != nullptr && lock.st_gid != file->st_gid)
+        host.ChangeOwner(fd, static_cast<uid_t>(-1), file->st_gid);
       if (file != nullptr) host.ChangeMode(fd, mode);
     }
     return fd;

@@ -8,6 +8,7 @@ NUVIK_PACKAGES=(
   libbenchmark-dev                    # Google Benchmark, bench/
   qt6-base-dev                        # Qt 6 Widgets and Qt Test, the explorer vesk
   help2man                            # the manual pages, made from the programs' --help
+  clang-format                        # the format check of the test command
   user-mode-linux                     # Linux 6.1 as a process: scripts/stale-reads-uml.sh
   bindfs                              # a FUSE mount, for the test of the lock's reach
 )

@@ -4,8 +4,8 @@
 #include "platform/Clock.h"
 #include "platform/Hooks.h"
 #include "platform/Text.h"
-#include "status/private/Client.h"
 #include "status/Status.h"
+#include "status/private/Client.h"
 
 namespace STATUS {
 

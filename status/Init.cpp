@@ -6,8 +6,8 @@
 #include "platform/Hooks.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
-#include "status/private/Client.h"
 #include "status/Status.h"
+#include "status/private/Client.h"
 #include "status/private/StatusState.h"
 
 namespace STATUS {

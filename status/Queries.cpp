@@ -10,8 +10,8 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
-#include "status/private/Client.h"
 #include "status/Status.h"
+#include "status/private/Client.h"
 
 namespace STATUS {
 

@@ -3,16 +3,14 @@
 #include "platform/Environment.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
-#include "status/private/Client.h"
 #include "status/Status.h"
+#include "status/private/Client.h"
 
 namespace STATUS {
 
 namespace {
 
-void SetEntry(const std::string& key, const std::string& value) {
-  Data::Set(Databank(), key, value);
-}
+void SetEntry(const std::string& key, const std::string& value) { Data::Set(Databank(), key, value); }
 
 }  // namespace
 

@@ -18,7 +18,8 @@ Sandbox::Sandbox(const std::string& name, const std::string& program_directory) 
   root_ = ::mkdtemp(buffer.data());
   ::setenv("NUVIK_ROOT", root_.c_str(), 1);
   ::setenv("NUVIK_PROGRAM_DIR", program_directory.c_str(), 1);
-  for (const char* variable : {"NUVIK", "TEMP", "TMP", "NUVIK_DRIVE_C", "NUVIK_DRIVE_D"}) ::unsetenv(variable);
+  for (const char* variable : {"NUVIK", "TEMP", "TMP", "NUVIK_DRIVE_C", "NUVIK_DRIVE_D"})
+    ::unsetenv(variable);
   std::filesystem::create_directories(Host(program_directory));
   std::filesystem::create_directories(Host("C:\\Temp"));
   ResetModules();

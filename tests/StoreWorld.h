@@ -50,9 +50,9 @@ class StoreWorld : public World {
                        const std::optional<std::string>& after, const std::function<void()>& write,
                        const std::string& moved_across = "") {
     using platform::FaultHost;
-    for (auto op : {FaultHost::kOpen, FaultHost::kRead, FaultHost::kWrite, FaultHost::kSync, FaultHost::kRename,
-                    FaultHost::kRemove, FaultHost::kTruncate, FaultHost::kChmod, FaultHost::kChown, FaultHost::kLink,
-                    FaultHost::kLock}) {
+    for (auto op : {FaultHost::kOpen, FaultHost::kRead, FaultHost::kWrite, FaultHost::kSync,
+                    FaultHost::kRename, FaultHost::kRemove, FaultHost::kTruncate, FaultHost::kChmod,
+                    FaultHost::kChown, FaultHost::kLink, FaultHost::kLock}) {
       for (int n = 1;; ++n) {
         SCOPED_TRACE("operation " + std::to_string(op) + ", call " + std::to_string(n));
         std::filesystem::remove(Host(path));

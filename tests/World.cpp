@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-
 void World::SetUp() {
   sandbox_.emplace();
   root_ = sandbox_->root();

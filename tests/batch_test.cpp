@@ -23,16 +23,47 @@ TEST_F(BatchTest, AppliesEveryChangeOrNoneByItsConditions) {
     const char* after;
   };
   const Case cases[] = {
-      {"each change by its own rule", "A=1\r\nB=2\r\n", {{"A", "10"}, {"B", ""}, {"C", "3"}}, {}, true, "", "",
+      {"each change by its own rule",
+       "A=1\r\nB=2\r\n",
+       {{"A", "10"}, {"B", ""}, {"C", "3"}},
+       {},
+       true,
+       "",
+       "",
        "A=10\r\nC=3\r\n"},
-      {"conditions that hold", "A=1\r\nB=2\r\n", {{"A", "5"}, {"B", "6"}}, {{"A", "1"}, {"D", ""}}, true, "", "",
+      {"conditions that hold",
+       "A=1\r\nB=2\r\n",
+       {{"A", "5"}, {"B", "6"}},
+       {{"A", "1"}, {"D", ""}},
+       true,
+       "",
+       "",
        "A=5\r\nB=6\r\n"},
-      {"a condition that fails", "A=1\r\nB=2\r\n", {{"A", "5"}, {"B", "6"}}, {{"B", "2"}, {"A", "9"}}, false, "A",
-       "1", "A=1\r\nB=2\r\n"},
+      {"a condition that fails",
+       "A=1\r\nB=2\r\n",
+       {{"A", "5"}, {"B", "6"}},
+       {{"B", "2"}, {"A", "9"}},
+       false,
+       "A",
+       "1",
+       "A=1\r\nB=2\r\n"},
       {"absent expected, present found", "A=1\r\n", {{"A", "5"}}, {{"a", ""}}, false, "a", "1", "A=1\r\n"},
-      {"the first line counts", "A=1\r\nA=2\r\n", {{"B", "1"}}, {{"A", "2"}}, false, "A", "1", "A=1\r\nA=2\r\n"},
+      {"the first line counts",
+       "A=1\r\nA=2\r\n",
+       {{"B", "1"}},
+       {{"A", "2"}},
+       false,
+       "A",
+       "1",
+       "A=1\r\nA=2\r\n"},
       {"one change, in place", "A=12\r\nB=2\r\n", {{"A", "13"}}, {}, true, "", "", "A=13\r\nB=2\r\n"},
-      {"a missing databank is made", nullptr, {{"A", "1"}, {"B", "2"}}, {{"A", ""}}, true, "", "",
+      {"a missing databank is made",
+       nullptr,
+       {{"A", "1"}, {"B", "2"}},
+       {{"A", ""}},
+       true,
+       "",
+       "",
        "A=1\r\nB=2\r\n"},
       {"later changes see earlier ones", "A=1\r\n", {{"A", ""}, {"A", "2"}}, {}, true, "", "", "A=2\r\n"},
   };
@@ -67,7 +98,8 @@ TEST_F(BatchTest, SeveralChangesAreOneReplacementThatAFaultLeavesWhole) {
 
   // A failing step of the one replacement leaves the file as it was, whole.
   WriteFile("C:\\db", "A=1\r\nB=2\r\n");
-  for (auto operation : {platform::FaultHost::kRename, platform::FaultHost::kWrite, platform::FaultHost::kSync}) {
+  for (auto operation :
+       {platform::FaultHost::kRename, platform::FaultHost::kWrite, platform::FaultHost::kSync}) {
     host_.FailNth(operation, 1, EIO);
     EXPECT_THROW(Data::ApplyBatch("C:\\db", {{"A", "longer value"}, {"B", ""}}), platform::Error);
     host_.Heal();

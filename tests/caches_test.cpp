@@ -121,7 +121,8 @@ TEST_F(CoarseClockTest, SetWritesAValueThatAnotherProgramChangedWithinTheTick) {
   Logs::LogSwitches().IoLogEnabled = true;
   host_.ResetCounts();
   SetValue(db, "K", "bbbb");
-  EXPECT_EQ(LogMessages().back(), "Database C:\\db Set [K] ==>> DeCached from write cache [bbbb] value already recorded");
+  EXPECT_EQ(LogMessages().back(),
+            "Database C:\\db Set [K] ==>> DeCached from write cache [bbbb] value already recorded");
   EXPECT_EQ(host_.OpensOf("/C/db"), 1);
 }
 

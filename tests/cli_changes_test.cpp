@@ -1,6 +1,6 @@
 // Compare-and-set, batches, diff and watch through nuvik itself.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -84,15 +84,40 @@ TEST_F(NuvikChanges, SetAndRemoveUnderAConditionExitFourWithTheValueFound) {
   WriteFile("C:\\db", "A=1\r\n");
   Check({
       {{"set", "--if-value", "1", "C:\\db", "A", "2"}, "", 0, "2\n", "", "A=2\r\n"},
-      {{"set", "--if-value", "1", "C:\\db", "A", "3"}, "", 4, "", "set: condition not met: A holds \"2\"", "A=2\r\n"},
+      {{"set", "--if-value", "1", "C:\\db", "A", "3"},
+       "",
+       4,
+       "",
+       "set: condition not met: A holds \"2\"",
+       "A=2\r\n"},
       {{"set", "--if-absent", "C:\\db", "B", "x"}, "", 0, "x\n", "", "A=2\r\nB=x\r\n"},
-      {{"set", "--if-absent", "C:\\db", "b", "y"}, "", 4, "", "condition not met: b holds \"x\"", "A=2\r\nB=x\r\n"},
+      {{"set", "--if-absent", "C:\\db", "b", "y"},
+       "",
+       4,
+       "",
+       "condition not met: b holds \"x\"",
+       "A=2\r\nB=x\r\n"},
       {{"set", "C:\\db", "A", "--if-value", "2", "9"}, "", 0, "9\n", "", "A=9\r\nB=x\r\n"},
-      {{"remove", "--if-value", "1", "C:\\db", "A"}, "", 4, "", "condition not met: A holds \"9\"", "A=9\r\nB=x\r\n"},
+      {{"remove", "--if-value", "1", "C:\\db", "A"},
+       "",
+       4,
+       "",
+       "condition not met: A holds \"9\"",
+       "A=9\r\nB=x\r\n"},
       {{"remove", "--if-value", "9", "C:\\db", "A"}, "", 0, "", "", "B=x\r\n"},
-      {{"set", "--if-value", "9", "C:\\db", "A", "1"}, "", 4, "", "condition not met: A is absent", "B=x\r\n"},
+      {{"set", "--if-value", "9", "C:\\db", "A", "1"},
+       "",
+       4,
+       "",
+       "condition not met: A is absent",
+       "B=x\r\n"},
       {{"set", "--if-value", "C:\\db", "A"}, "", 2, "", "set: KEY is required", "B=x\r\n"},
-      {{"set", "--if-value", "x", "--if-absent", "C:\\db", "B", "1"}, "", 1, "", "exclude each other", "B=x\r\n"},
+      {{"set", "--if-value", "x", "--if-absent", "C:\\db", "B", "1"},
+       "",
+       1,
+       "",
+       "exclude each other",
+       "B=x\r\n"},
   });
 }
 
@@ -100,11 +125,30 @@ TEST_F(NuvikChanges, ApplyMakesEveryChangeOrNone) {
   WriteFile("C:\\db", "A=1\r\nB=2\r\n");
   const std::string script = "# a comment\r\nA ?= 1\nC ?=\n\nA = 10\nB =\nC = 3\n";
   Check({
-      {{"apply", "--dry-run", "C:\\db", "-"}, script, 0, "- A = 1\n+ A = 10\n+ C = 3\n- B = 2\n", "",
+      {{"apply", "--dry-run", "C:\\db", "-"},
+       script,
+       0,
+       "- A = 1\n+ A = 10\n+ C = 3\n- B = 2\n",
+       "",
        "A=1\r\nB=2\r\n"},
-      {{"apply", "C:\\db", "-"}, "A ?= 2\nA = 5\n", 4, "", "apply: condition not met: A holds \"1\"", "A=1\r\nB=2\r\n"},
-      {{"apply", "--dry-run", "C:\\db", "-"}, "A ?= 2\n", 4, "", "condition not met: A holds \"1\"", "A=1\r\nB=2\r\n"},
-      {{"apply", "C:\\db", "-"}, "A = 5\nno equals\n", 1, "", "line 2 is no \"key = value\" line", "A=1\r\nB=2\r\n"},
+      {{"apply", "C:\\db", "-"},
+       "A ?= 2\nA = 5\n",
+       4,
+       "",
+       "apply: condition not met: A holds \"1\"",
+       "A=1\r\nB=2\r\n"},
+      {{"apply", "--dry-run", "C:\\db", "-"},
+       "A ?= 2\n",
+       4,
+       "",
+       "condition not met: A holds \"1\"",
+       "A=1\r\nB=2\r\n"},
+      {{"apply", "C:\\db", "-"},
+       "A = 5\nno equals\n",
+       1,
+       "",
+       "line 2 is no \"key = value\" line",
+       "A=1\r\nB=2\r\n"},
       {{"apply", "C:\\db", "-"}, "A = 5\n = 6\n", 1, "", "line 2", "A=1\r\nB=2\r\n"},
       {{"apply", "C:\\db", "-"}, script, 0, "", "", "A=10\r\nC=3\r\n"},
   });
@@ -129,7 +173,8 @@ TEST_F(NuvikChanges, DiffTellsTheEntriesThatCountAndExitsOneWhenTheyDiffer) {
   EXPECT_EQ(differ.out, "- B = 2\n+ B = 3\n+ C = \xE9\n");
   ProgramResult json = Run({"diff", "--json", "C:\\b", "C:\\a"});
   EXPECT_EQ(json.out,
-            "{\"key\": \"B\", \"old\": \"3\", \"new\": \"2\"}\n{\"key\": \"C\", \"old\": \"\\udce9\", \"new\": null}\n");
+            "{\"key\": \"B\", \"old\": \"3\", \"new\": \"2\"}\n{\"key\": \"C\", \"old\": \"\\udce9\", "
+            "\"new\": null}\n");
 }
 
 // Writers that increment one counter lose no increment with set --if-value;
@@ -151,7 +196,8 @@ TEST_F(NuvikChanges, WatchSeesEveryChangeOnceInOrder) {
   pid_t watch = Spawn("exec $N watch 'C:\\db'", output);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::string script;
-  for (int i = 1; i <= 1000; ++i) script += "set 'C:\\db' K" + std::to_string(i) + " v" + std::to_string(i) + "\n";
+  for (int i = 1; i <= 1000; ++i)
+    script += "set 'C:\\db' K" + std::to_string(i) + " v" + std::to_string(i) + "\n";
   script += "set 'C:\\db' Start 'a value longer than one'\n";  // a replacement by rename
   ASSERT_EQ(Run({"shell"}, script).status, 0);
   std::string expected;
@@ -197,8 +243,10 @@ TEST_F(NuvikChanges, ShellBeginAndCommitMakeOneBatch) {
       {"begin C:\\db\nquery C:\\db A\ncommit\n", 2, "line 2: query: only set and remove", "A=10\r\nC=3\r\n"},
       {"begin C:\\db\nset C:\\other A 5\ncommit\n", 2, "is not the batch's databank", "A=10\r\nC=3\r\n"},
       {"commit\n", 2, "no batch is open", "A=10\r\nC=3\r\n"},
-      {"begin C:\\db\nbegin C:\\db\ncommit\n", 2, "line 2: begin: the batch begun on line 1 is open", "A=10\r\nC=3\r\n"},
-      {"begin C:\\db\nset --if-absent C:\\db E 5\nremove --if-value 3 C:\\db C\ncommit\n", 0, "", "A=10\r\nE=5\r\n"},
+      {"begin C:\\db\nbegin C:\\db\ncommit\n", 2, "line 2: begin: the batch begun on line 1 is open",
+       "A=10\r\nC=3\r\n"},
+      {"begin C:\\db\nset --if-absent C:\\db E 5\nremove --if-value 3 C:\\db C\ncommit\n", 0, "",
+       "A=10\r\nE=5\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -234,11 +282,14 @@ TEST_F(NuvikChanges, ExportAndImportKeepEveryByte) {
   EXPECT_EQ(Run({"query", "C:\\to", "Truncated"}).out, "\xE2\x82\n");
 
   // Escapes that other writers use are read too; a malformed text changes nothing.
-  EXPECT_EQ(Run({"import", "C:\\to", "-"}, "[{\"value\": \"\\u00e9\\t\\ud83d\\ude42\", \"key\": \"New\"}]").status, 0);
+  EXPECT_EQ(
+      Run({"import", "C:\\to", "-"}, "[{\"value\": \"\\u00e9\\t\\ud83d\\ude42\", \"key\": \"New\"}]").status,
+      0);
   EXPECT_EQ(Run({"query", "C:\\to", "New"}).out, "\xC3\xA9\t\xF0\x9F\x99\x82\n");
   std::string before = ReadFile("C:\\to");
-  for (const char* bad : {"[{\"key\": \"A\", \"value\": \"1\"}", "{\"key\": \"A\"}", "[{\"key\": \"A\", \"value\": \"\\ud800\"}]",
-                          "[{\"value\": \"1\"}]", "[{\"key\": \"A\", \"value\": \"1\"}] x"}) {
+  for (const char* bad : {"[{\"key\": \"A\", \"value\": \"1\"}", "{\"key\": \"A\"}",
+                          "[{\"key\": \"A\", \"value\": \"\\ud800\"}]", "[{\"value\": \"1\"}]",
+                          "[{\"key\": \"A\", \"value\": \"1\"}] x"}) {
     ProgramResult refused = Run({"import", "C:\\to", "-"}, bad);
     EXPECT_EQ(refused.status, 1) << bad;
     EXPECT_NE(refused.err.find("import: read JSON"), std::string::npos) << refused.err;

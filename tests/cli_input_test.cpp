@@ -45,7 +45,8 @@ TEST_F(Nuvik, RejectionsSpeakTheToolsOwnWords) {
     std::vector<std::string> arguments;
     const char* err;
   } cases[] = {
-      {{"query", "C:\\db", "k", "x"}, "nuvik: query: unexpected word 'x' (usage: nuvik query [--exit-status] DB KEY)\n"},
+      {{"query", "C:\\db", "k", "x"},
+       "nuvik: query: unexpected word 'x' (usage: nuvik query [--exit-status] DB KEY)\n"},
       {{"query", "C:\\db", "k", "x", "--"},
        "nuvik: query: unexpected words 'x' '--' (usage: nuvik query [--exit-status] DB KEY)\n"},
       {{"clear-caches", "now"}, "nuvik: clear-caches: unexpected word 'now' (usage: nuvik clear-caches)\n"},

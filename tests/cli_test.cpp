@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -229,7 +228,8 @@ TEST_F(Nuvik, AShellDrivenLineByLineAnswersEachLineBeforeTheNext) {
     ASSERT_EQ(::poll(&answer, 1, 10000), 1) << key;
     char buffer[16];
     ssize_t count = ::read(from_shell[0], buffer, sizeof buffer);
-    EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(count, 0))), key[0] == 'A' ? "1\n" : "2\n");
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(count, 0))),
+              key[0] == 'A' ? "1\n" : "2\n");
   }
   ::close(to_shell[1]);
   int status = 0;

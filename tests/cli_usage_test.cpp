@@ -60,7 +60,8 @@ TEST_F(Nuvik, ShellPromptsAPersonAtATerminalOnly) {
   // The terminal echoes the line; the answer comes between two prompts.
   auto prompts = [&] {
     size_t count = 0;
-    for (size_t at = seen.find("nuvik> "); at != std::string::npos; at = seen.find("nuvik> ", at + 1)) ++count;
+    for (size_t at = seen.find("nuvik> "); at != std::string::npos; at = seen.find("nuvik> ", at + 1))
+      ++count;
     return count;
   };
   while (prompts() < 2 && std::chrono::steady_clock::now() < give_up) {
@@ -181,7 +182,8 @@ TEST(Documentation, ManualPageAndCompletionFollowTheCommandTable) {
   auto has_word = [](const std::string& text, const std::string& word) {
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
       bool starts = at == 0 || std::string(" \n\"[(").find(text[at - 1]) != std::string::npos;
-      bool ends = at + word.size() == text.size() || std::string(" \n\")]").find(text[at + word.size()]) != std::string::npos;
+      bool ends = at + word.size() == text.size() ||
+                  std::string(" \n\")]").find(text[at + word.size()]) != std::string::npos;
       if (starts && ends) return true;
     }
     return false;

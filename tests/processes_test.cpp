@@ -1,8 +1,8 @@
 // Many nuvik processes at once on one databank and one queue, and nuvik
 // killed in the middle of its writes: what the family's programs see when
 // they really share files.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,7 +58,8 @@ class Processes : public World {
   // test's output.
   static ProgramResult Nuvik(const std::vector<std::string>& arguments, const std::string& input = "") {
     ProgramResult result = RunProgram(NUVIK_BINARY, arguments, input);
-    if (result.status != 0 && arguments[0] != "cfp-take") std::cerr << arguments[0] << " failed: " << result.err;
+    if (result.status != 0 && arguments[0] != "cfp-take")
+      std::cerr << arguments[0] << " failed: " << result.err;
     return result;
   }
 };
@@ -68,7 +69,8 @@ TEST_F(Processes, ConcurrentWritersLoseNothingAndReadersNeverSeeAWrongValue) {
   const std::string queue = "C:\\Queue\\orders.pof";
   constexpr int kStable = 300, kWriters = 3, kRounds = 12, kQueueWriters = 2, kEntries = 15;
   std::string initial;
-  for (int s = 1; s <= kStable; ++s) initial += "S" + std::to_string(s) + " = stable " + std::to_string(s) + "\r\n";
+  for (int s = 1; s <= kStable; ++s)
+    initial += "S" + std::to_string(s) + " = stable " + std::to_string(s) + "\r\n";
   WriteFile(db, initial);
 
   // Writer w, round k: a value of changing length under W<w> (in place when
@@ -77,9 +79,10 @@ TEST_F(Processes, ConcurrentWritersLoseNothingAndReadersNeverSeeAWrongValue) {
   // one serial list. The shell writer does the same in one process.
   auto round_commands = [&](const std::string& w, int k) {
     std::string value = "v" + std::to_string(k) + std::string(static_cast<size_t>(k % 4) * 5, 'x');
-    std::vector<std::vector<std::string>> commands{{"set", db, "W" + w, value},
-                                                   {"set", db, "A" + w + "_" + std::to_string(k), "new"},
-                                                   {"append-serial", db, "Slot", w + "-" + std::to_string(k)}};
+    std::vector<std::vector<std::string>> commands{
+        {"set", db, "W" + w, value},
+        {"set", db, "A" + w + "_" + std::to_string(k), "new"},
+        {"append-serial", db, "Slot", w + "-" + std::to_string(k)}};
     if (k > 1) commands.push_back({"remove", db, "A" + w + "_" + std::to_string(k - 1)});
     return commands;
   };
@@ -140,7 +143,8 @@ TEST_F(Processes, ConcurrentWritersLoseNothingAndReadersNeverSeeAWrongValue) {
         if (n % 5 == 0) {
           ProgramResult list = Nuvik({"list", db});
           int stable = 0;
-          for (const std::string& line : LinesOf(list.out)) stable += line.rfind("S", 0) == 0 && line.find(" = stable ") != std::string::npos;
+          for (const std::string& line : LinesOf(list.out))
+            stable += line.rfind("S", 0) == 0 && line.find(" = stable ") != std::string::npos;
           faults += list.status != 0 || stable != kStable;
         }
       }
@@ -162,7 +166,8 @@ TEST_F(Processes, ConcurrentWritersLoseNothingAndReadersNeverSeeAWrongValue) {
     std::string out = Nuvik({"query", db, key}).out;
     return out.empty() ? out : out.substr(0, out.size() - 1);
   };
-  for (int s = 1; s <= kStable; s += 29) EXPECT_EQ(query("S" + std::to_string(s)), "stable " + std::to_string(s));
+  for (int s = 1; s <= kStable; s += 29)
+    EXPECT_EQ(query("S" + std::to_string(s)), "stable " + std::to_string(s));
   std::set<std::string> serials;
   std::vector<std::string> names{"sh"};
   for (int w = 1; w <= kWriters; ++w) names.push_back(std::to_string(w));
@@ -212,14 +217,18 @@ TEST_F(Processes, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewContent) {
   std::mt19937 random(seed);
 
   std::string bank, orders;
-  for (int i = 1; i <= 60000; ++i) bank += "Key" + std::to_string(i) + " = value number " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 60000; ++i)
+    bank += "Key" + std::to_string(i) + " = value number " + std::to_string(i) + "\r\n";
   bank += "Slot1=a\r\nSlot2=b\r\n";
-  for (int i = 1; i <= 20000; ++i) orders += "--- Entry by CFP Default on 12-31-2003 23:59:58\r\norder " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 20000; ++i)
+    orders += "--- Entry by CFP Default on 12-31-2003 23:59:58\r\norder " + std::to_string(i) + "\r\n";
   struct Case {
     std::string file, before;
     std::vector<std::string> command;
   } cases[] = {
-      {"C:\\Data\\bank", bank, {"set", "C:\\Data\\bank", "Key30000", "a value longer than the one it replaces"}},
+      {"C:\\Data\\bank",
+       bank,
+       {"set", "C:\\Data\\bank", "Key30000", "a value longer than the one it replaces"}},
       {"C:\\Data\\bank", bank, {"remove", "C:\\Data\\bank", "Key100"}},
       {"C:\\Data\\bank", bank, {"append-serial", "C:\\Data\\bank", "Slot", "c"}},
       {"C:\\Queue\\orders.pof", orders, {"cfp-delete", "C:\\Queue\\orders.pof"}},
@@ -229,7 +238,8 @@ TEST_F(Processes, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewContent) {
     WriteFile(c.file, c.before);
     auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Nuvik(c.command).status, 0);
-    auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    auto took =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     std::string after = ReadFile(c.file);
     ASSERT_NE(after, c.before);
     int old_seen = 0, new_seen = 0;
@@ -251,7 +261,8 @@ TEST_F(Processes, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewContent) {
       ::kill(child, SIGKILL);
       ::waitpid(child, nullptr, 0);
       std::string content = ReadFile(c.file);
-      ASSERT_TRUE(content == c.before || content == after) << "run " << run << ", " << content.size() << " bytes";
+      ASSERT_TRUE(content == c.before || content == after)
+          << "run " << run << ", " << content.size() << " bytes";
       (content == c.before ? old_seen : new_seen)++;
       // A swap name left by the kill is the old content under a second name;
       // it goes, so the next run does not wait out its seven seconds.

@@ -144,7 +144,7 @@ TEST_F(QueryTest, TheBlockScanOfQueryAndSetFindsWhatALineByLineReadFinds) {
   for (size_t i = 0; i < keys.size(); i += 1009) {
     std::string wanted = platform::Upper(platform::Trim(keys[i]));
     platform::TextLines lines(text);
-    for (int64_t offset = 0; ; offset = lines.Offset()) {
+    for (int64_t offset = 0;; offset = lines.Offset()) {
       std::string line;
       ASSERT_TRUE(lines.ReadLine(line));
       if (line.find('=') == std::string::npos || platform::Upper(Data::KeyOfLine(line)) != wanted) continue;

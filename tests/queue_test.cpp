@@ -151,7 +151,8 @@ TEST_F(QueueTest, AnEntryAnotherProgramAppendsDuringADeletionIsKeptInOrder) {
     host_.before_call = [&](platform::FaultHost::Operation op, const std::string&) {
       if (op == moment && !appended) {
         appended = true;
-        std::ofstream(Host("C:\\Queue\\orders.pof"), std::ios::binary | std::ios::app) << kHeader << "late\r\n";
+        std::ofstream(Host("C:\\Queue\\orders.pof"), std::ios::binary | std::ios::app)
+            << kHeader << "late\r\n";
       }
     };
     Delete();

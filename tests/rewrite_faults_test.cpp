@@ -60,8 +60,9 @@ TEST_F(RewriteFaults, SerialListsAndRecordFlags) {
                   [&] { Data::AddTdsRecord(db); });
   CheckEveryFault(db, "A=1\r\n", std::nullopt, [&] { Data::DeleteDatabank(db); });
   CheckEveryFault(db, "a=1\nb=2\r\n", "a=1\r\nb=2\r\n", [&] { Data::FixLineEnds(db); });
-  CheckEveryFault(db, "b = 2\r\nA=1\r\n", "A=1\r\nb = 2\r\n",
-                  [&] { Data::ReplaceDatabank(db, [] { return std::optional<std::string>("A=1\r\nb = 2\r\n"); }); });
+  CheckEveryFault(db, "b = 2\r\nA=1\r\n", "A=1\r\nb = 2\r\n", [&] {
+    Data::ReplaceDatabank(db, [] { return std::optional<std::string>("A=1\r\nb = 2\r\n"); });
+  });
 }
 
 // Operations made of several entry writes leave the old content or the new
@@ -97,7 +98,8 @@ TEST_F(RewriteFaults, QueueWrites) {
   CheckEveryFault(queue, std::nullopt, header + "a\r\n", [&] { File::WriteEntry(path, "a"); });
   CheckEveryFault(queue, two, header + "b\r\n", [&] { File::DeleteTopEntry(path); });
   CheckEveryFault(queue, two, header + "b\r\n", [&] { File::TakeTopEntry(path); });
-  CheckEveryFault(queue, two, header + "b\r\n", [&] { File::DeleteTopEntry(path); }, "CFP.");
+  CheckEveryFault(
+      queue, two, header + "b\r\n", [&] { File::DeleteTopEntry(path); }, "CFP.");
 }
 
 TEST_F(RewriteFaults, DatabanksAtADriveRootAndBareNamesGetUsableSwapPaths) {

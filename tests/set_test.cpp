@@ -148,14 +148,15 @@ TEST_F(SetTest, SetIfWritesOnlyWhenTheStoredValueIsTheExpectedOne) {
       {"A=1\r\n", "A", "", "x", false, "1", "A=1\r\n"},
       {"B=1\r\nA=\r\n", "A", "", "x", true, "", "B=1\r\nA=x\r\n"},
       {"A=1\r\nA=2\r\n", "A", "2", "3", false, "1", "A=1\r\nA=2\r\n"},  // the first line counts
-      {"A=abc\r\n", "A", "ABC", "x", false, "abc", "A=abc\r\n"},      // letter case counts
+      {"A=abc\r\n", "A", "ABC", "x", false, "abc", "A=abc\r\n"},        // letter case counts
       {"  a =  1  \r\n", " A ", " 1", "2", true, "1", "  a =2    \r\n"},
       {"A=1\r\nB=2\r\n", "A", "1", "", true, "1", "B=2\r\n"},
       {"A=1\r\nB=2\r\n", "A", "2", "", false, "1", "A=1\r\nB=2\r\n"},
       {"B=2\r\n", "A", "", "", true, "", "B=2\r\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.stored ? c.stored : "(none)") + " " + c.key + " " + c.expected + "->" + c.value);
+    SCOPED_TRACE(std::string(c.stored ? c.stored : "(none)") + " " + c.key + " " + c.expected + "->" +
+                 c.value);
     std::filesystem::remove(Host("C:\\db"));
     if (c.stored != nullptr) WriteFile("C:\\db", c.stored);
     std::string found = "unset";

@@ -77,7 +77,8 @@ TEST_F(SharingTest, NothingPlantedAtTheSwapPathIsFollowedOrTakenForTheDatabank) 
     const char* what;
     std::function<void(const std::string&)> plant;
   } cases[] = {
-      {"a link to another's file", [&](const std::string& at) { fs::create_symlink(Host("C:\\Victim\\file"), at); }},
+      {"a link to another's file",
+       [&](const std::string& at) { fs::create_symlink(Host("C:\\Victim\\file"), at); }},
       {"a link to nowhere", [&](const std::string& at) { fs::create_symlink(Host("C:\\Victim\\none"), at); }},
       {"a folder", [&](const std::string& at) { fs::create_directory(at); }},
       {"a FIFO", [&](const std::string& at) { ::mkfifo(at.c_str(), 0666); }},
@@ -159,11 +160,13 @@ TEST_F(SharingTest, AStaleSwapFileOfAMissingDatabankBecomesTheDatabankAgain) {
   EXPECT_EQ(ReadFile("C:\\Data\\bank"), "A=1\r\nB=2\r\nC=3\r\n");
   EXPECT_FALSE(Exists("C:\\Temp\\DSP.Data.bank.TMP"));
   std::vector<std::string> log = LogMessages();
-  EXPECT_NE(std::find(log.begin(), log.end(), "!!! Swap conflict [C:\\Temp\\DSP.Data.bank.TMP] TIMEOUT. File removed."),
-            log.end());
   EXPECT_NE(std::find(log.begin(), log.end(),
-                      "!!! Swap conflict [C:\\Temp\\DSP.Data.bank.TMP] stale copy restored as [C:\\Data\\bank]"),
+                      "!!! Swap conflict [C:\\Temp\\DSP.Data.bank.TMP] TIMEOUT. File removed."),
             log.end());
+  EXPECT_NE(
+      std::find(log.begin(), log.end(),
+                "!!! Swap conflict [C:\\Temp\\DSP.Data.bank.TMP] stale copy restored as [C:\\Data\\bank]"),
+      log.end());
 }
 
 TEST_F(SharingTest, AWriterWaitsForTheLockAndGivesUpWithAnErrorThatNamesTheDatabank) {

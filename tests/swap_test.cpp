@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/Clock.h"
 #include "logs/Logs.h"
+#include "platform/Clock.h"
 #include "tests/StoreWorld.h"
 
 using Messages = std::vector<std::string>;

@@ -13,10 +13,10 @@ namespace Data {
 // What one call of Set did, for its closing log lines.
 struct Outcome {
   std::string methods;
-  int databank_serial = 0;             // the new databank file the standard method wrote
-  int swap_serial = 0;                 // the old content it read
-  std::optional<long> inscribed;       // bytes the in-place write changed
-  bool standard_method = false;        // the value needs the whole databank rewritten
+  int databank_serial = 0;        // the new databank file the standard method wrote
+  int swap_serial = 0;            // the old content it read
+  std::optional<long> inscribed;  // bytes the in-place write changed
+  bool standard_method = false;   // the value needs the whole databank rewritten
 };
 
 // The ways in which Set writes a value that is not empty.

@@ -11,7 +11,7 @@ namespace File {
 struct ModuleState {
   std::string tempdir;        // the module's own temporary directory
   bool Initialising = false;  // on while InitInterfaceFiles runs
-  std::string LastFileName;  // memory of ResolveFilePath
+  std::string LastFileName;   // memory of ResolveFilePath
   std::string LastFilePath;
   std::mt19937 random;          // swap file names; seeded from the time of day
   std::string LastSourcedText;  // the last text PrefixSource composed
@@ -20,6 +20,5 @@ struct ModuleState {
 
 // The one instance for the program; tests reset it by assigning {}.
 ModuleState& State();
-
 
 }  // namespace File

@@ -1,7 +1,6 @@
 // Sets, queries and lists a databank through the installed public headers
 // only, in a drive folder of its own; exits 1 on the first wrong result.
 #include <nuvik/nuvik.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -56,7 +55,8 @@ void UseTheDatabank(const std::filesystem::path& root) {
     Data::Set("C:\\NoSuch\\bank", "Key", value);
     Expect("a write into a missing folder fails", false, true);
   } catch (const platform::Error& error) {
-    Expect("the error names the missing folder", error.path().rfind("C:\\NoSuch", 0), std::string::size_type{0});
+    Expect("the error names the missing folder", error.path().rfind("C:\\NoSuch", 0),
+           std::string::size_type{0});
   }
 }
 

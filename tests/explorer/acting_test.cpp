@@ -184,7 +184,8 @@ class ActingTest : public ExplorerFixture {
     QCOMPARE(Data::Query("C:\\Data\\other", "Colour"), Bytes("deep blue"));
     // Another program changes the entry that the next redo would set.
     Write("C:\\Data\\other", "Colour = deep blue\r\nSize = 7\r\n");
-    QString text = ClosingMessageBox([&] { Press(list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); });
+    QString text =
+        ClosingMessageBox([&] { Press(list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); });
     QVERIFY2(text.startsWith("Redo refused") && text.contains("now it holds \"7\""), qPrintable(text));
     QCOMPARE(Read("C:\\Data\\other"), Bytes("Colour = deep blue\r\nSize = 7\r\n"));
     QCOMPARE(Items(list), (std::vector<std::string>{"Colour = deep blue", "Size = 7"}));
@@ -206,7 +207,9 @@ class ActingTest : public ExplorerFixture {
     Write("C:\\FileLoc",
           "Temporary path = C:\\Temp\r\nGone = C:\\Data\\gone\r\nBinary = C:\\Data\\binary\r\n"
           "Empty = C:\\Data\\empty\r\nOther = C:\\Data\\other\r\n");
-    Write("C:\\Data\\binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\r\n\0\0\x3e\0", 17));
+    Write("C:\\Data\\binary", std::string("\x7f"
+                                          "ELF\x02\x01\x01\0\0\0\0\r\n\0\0\x3e\0",
+                                          17));
     Write("C:\\Data\\empty", "");
     Trigger("mOpenFileLoc");
     QListView* list = Browsers().back()->sortedList();
@@ -224,8 +227,9 @@ class ActingTest : public ExplorerFixture {
       QVERIFY2(text.startsWith("Nothing was opened: ") && text.contains(c.why), qPrintable(text));
       QCOMPARE(Browsers().size(), size_t(1));
     }
-    QVERIFY(ClosingMessageBox([] { MainBox::pNewWindow("", "C:\\Data\\gone"); })
-                .contains(QString::fromStdString(Host("C:\\Data\\gone"))));
+    QVERIFY(ClosingMessageBox([] {
+              MainBox::pNewWindow("", "C:\\Data\\gone");
+            }).contains(QString::fromStdString(Host("C:\\Data\\gone"))));
     QCOMPARE(Data::Query("C:\\Temp\\VESK Recent", "DataBank1"), Bytes(""));
     Select(list, "Other = C:\\Data\\other");
     Press(list, Qt::Key_Return);
@@ -249,7 +253,9 @@ class ActingTest : public ExplorerFixture {
     // The line that counts may be edited; the question says both lines go.
     Select(list, "Mode = first");
     confirm_ = false;
-    QVERIFY(ClosingMessageBox([&] { Press(list, Qt::Key_Delete); }).contains("stands on 2 lines: all of them go"));
+    QVERIFY(ClosingMessageBox([&] {
+              Press(list, Qt::Key_Delete);
+            }).contains("stands on 2 lines: all of them go"));
     replies_ = {"one"};
     Press(list, Qt::Key_F2);
     QCOMPARE(Data::Query("C:\\Data\\twice", "Mode"), Bytes("one"));

@@ -537,11 +537,13 @@ class ExplorerTest : public ExplorerFixture {
   void aWriteWithoutTheLockIsToldInTheStatusBar() {
     platform::FaultHost host;
     platform::ScopedHost installed(host);
-    host.FailFrom(platform::FaultHost::kOpen, 2, EACCES, "/.unlocked.lock");  // the creation, not the first look
+    host.FailFrom(platform::FaultHost::kOpen, 2, EACCES,
+                  "/.unlocked.lock");  // the creation, not the first look
     Data::Set("C:\\Data\\unlocked", "Key", "1");
     QCOMPARE(Read("C:\\Data\\unlocked"), std::string("Key=1\r\n"));
     QString told = window_->statusBar()->currentMessage();
-    QVERIFY2(told.contains("without the writers' lock") && told.contains("C:\\Data\\unlocked"), qPrintable(told));
+    QVERIFY2(told.contains("without the writers' lock") && told.contains("C:\\Data\\unlocked"),
+             qPrintable(told));
   }
 
   void findNarrowsTheListWithoutRelisting() {

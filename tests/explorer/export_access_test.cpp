@@ -1,17 +1,18 @@
 // Several selected entries, copying and exporting them, the keyboard and the
 // accessibility interface, and the colour scheme: the real windows, driven
 // under the offscreen platform.
+#include <unistd.h>
+
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusVariant>
-#include <QProcess>
-#include <QThread>
 #include <QFileDialog>
 #include <QMenuBar>
+#include <QProcess>
 #include <QStyle>
-#include <unistd.h>
+#include <QThread>
 
 #include "explorer/ColorScheme.h"
 #include "explorer/Entries.h"
@@ -152,7 +153,8 @@ class ExportAccessTest : public ExplorerFixture {
         {explorer::ExportFormat::kDatabank, "Latin = caf\xe9\r\nUtf = caf\xc3\xa9\r\n"},
         {explorer::ExportFormat::kCsv, "key,value\r\nLatin,caf\xe9\r\nUtf,caf\xc3\xa9\r\n"},
         {explorer::ExportFormat::kJson,
-         "[\n  {\"key\": \"Latin\", \"value\": \"caf\\udce9\"},\n  {\"key\": \"Utf\", \"value\": \"caf\xc3\xa9\"}\n]\n"},
+         "[\n  {\"key\": \"Latin\", \"value\": \"caf\\udce9\"},\n  {\"key\": \"Utf\", \"value\": "
+         "\"caf\xc3\xa9\"}\n]\n"},
     };
     for (const auto& [format, expected] : formats) {
       mixed->ExportTo(Host("C:\\Out\\shown"), format, true);
@@ -177,7 +179,7 @@ class ExportAccessTest : public ExplorerFixture {
         // The dialog types no name into its name field while that has the focus.
         if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
         dialog->selectFile(picked);
-        static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own is protected
+        static_cast<QDialog*>(dialog)->accept();                     // QFileDialog's own is protected
         if (dialog->isVisible() && ++tries > 100) dialog->reject();  // fails below rather than hangs
       }
     });
@@ -185,7 +187,8 @@ class ExportAccessTest : public ExplorerFixture {
     picked = QString::fromStdString(Host("C:\\Out\\picked.csv"));
     Trigger("mExport");
     QVERIFY(!messages_.empty());
-    QCOMPARE(messages_.back(), QString("The find field shows 2 of 8 entries. Export only the entries shown?"));
+    QCOMPARE(messages_.back(),
+             QString("The find field shows 2 of 8 entries. Export only the entries shown?"));
     QCOMPARE(Read("C:\\Out\\picked.csv"), Bytes("key,value\r\nLatin,caf\xe9\r\nUtf,caf\xc3\xa9\r\n"));
     confirm_ = false;  // all entries
     picked = QString::fromStdString(Host("C:\\Out\\picked.json"));
@@ -211,8 +214,8 @@ class ExportAccessTest : public ExplorerFixture {
     QCOMPARE(Read("C:\\Out\\summary.csv"), Bytes("other file\r\n"));
     QCOMPARE(Read("C:\\Out\\Summary.csv"), Read("C:\\Out\\Report.csv"));
     // A file that cannot be made is an error of the file layer, and nothing is left.
-    QVERIFY_THROWS_EXCEPTION(platform::Error, mixed->ExportTo(Host("C:\\NoSuch\\x.csv"),
-                                                              explorer::ExportFormat::kCsv, false));
+    QVERIFY_THROWS_EXCEPTION(platform::Error,
+                             mixed->ExportTo(Host("C:\\NoSuch\\x.csv"), explorer::ExportFormat::kCsv, false));
     QVERIFY(!std::filesystem::exists(Host("C:\\NoSuch")));
   }
 
@@ -231,9 +234,10 @@ class ExportAccessTest : public ExplorerFixture {
 
   void everyMenuItemHasAMnemonicOfItsOwn() {
     BrowserWindow* browser = Mixed();
-    std::vector<std::pair<QString, QList<QAction*>>> menus = {{"menu bar", window_->menuBar()->actions()},
-                                                              {"sorted list", browser->sortedList()->actions()},
-                                                              {"plain list", browser->plainList()->actions()}};
+    std::vector<std::pair<QString, QList<QAction*>>> menus = {
+        {"menu bar", window_->menuBar()->actions()},
+        {"sorted list", browser->sortedList()->actions()},
+        {"plain list", browser->plainList()->actions()}};
     for (QAction* top : window_->menuBar()->actions())
       if (top->menu() != nullptr && top->menu()->objectName() != "mRecent")
         menus.push_back({top->text(), top->menu()->actions()});
@@ -297,7 +301,8 @@ class ExportAccessTest : public ExplorerFixture {
     // Several selected, none current: the first of them.
     QCOMPARE(other->SelectedText(), Bytes("Quote = say \"hi\""));
     // The current row, when it is one of them.
-    entries->selectionModel()->setCurrentIndex(entries->model()->index(utf, 0), QItemSelectionModel::NoUpdate);
+    entries->selectionModel()->setCurrentIndex(entries->model()->index(utf, 0),
+                                               QItemSelectionModel::NoUpdate);
     QCOMPARE(other->SelectedText(), Bytes("Utf = caf\xc3\xa9"));
     entries->selectionModel()->clearSelection();
     QVERIFY(table->tableInterface()->selectRow(quote));
