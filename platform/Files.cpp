@@ -132,15 +132,24 @@ std::optional<FileLook> LookAt(const std::string& path) {
   return FileLook{look.path, StampOfFacts(look.info)};
 }
 
-void SyncFolderOf(const std::string& host_path) {
+int TrySyncFolderOf(const std::string& host_path, std::string& operation) {
   size_t slash = host_path.find_last_of('/');
   std::string folder = slash == 0 ? "/" : host_path.substr(0, slash);
   Host& host = CurrentHost();
+  operation = "open";
   int fd = host.Open(folder, O_RDONLY | O_DIRECTORY, 0);
-  Check(fd, "open", ToWindows(folder));
+  if (fd < 0) return fd;
+  operation = "sync";
   int result = host.Sync(fd);
   host.Close(fd);
-  Check(result, "sync", ToWindows(folder));
+  return result < 0 ? result : 0;
+}
+
+void SyncFolderOf(const std::string& host_path) {
+  std::string operation;
+  int result = TrySyncFolderOf(host_path, operation);
+  size_t slash = host_path.find_last_of('/');
+  Check(result, operation.c_str(), ToWindows(slash == 0 ? "/" : host_path.substr(0, slash)));
 }
 
 std::string ModifiedText(const std::string& path) {

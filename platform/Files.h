@@ -137,6 +137,9 @@ void CheckHostResult(long result, const char* operation, const std::string& path
 // Asks the host to keep the entries of the folder that holds `host_path`
 // (a created, renamed or deleted name).
 void SyncFolderOf(const std::string& host_path);
+// The same without raising: 0, or the failing call's -errno, with
+// `operation` naming that call ("open" or "sync").
+int TrySyncFolderOf(const std::string& host_path, std::string& operation);
 
 // The stamp of the facts a host gave about a file, just now.
 Stamp StampOfFacts(const struct stat& info);

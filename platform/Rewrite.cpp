@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 
 #include "platform/Error.h"
 #include "platform/Files.h"
+#include "platform/Hooks.h"
 #include "platform/Host.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -96,7 +98,18 @@ class Replacement {
       CurrentHost().Remove(beside_);
       CheckHostResult(result, "rename", path_);
     }
-    SyncFolderOf(real_);
+    // The rename has committed: every reader sees the new content now, and
+    // reporting a failure would tell the caller that nothing was written.
+    // A folder sync that fails makes only the rename's survival of a power
+    // loss in the next moments uncertain: the write is reported done and the
+    // user is warned. A folder that cannot be synced at all (EINVAL, as on
+    // some network and FUSE file systems) is passed over in silence, as
+    // SQLite passes over such folders.
+    std::string operation;
+    int synced = TrySyncFolderOf(real_, operation);
+    if (synced < 0 && synced != -EINVAL && synced != -ENOTSUP)
+      Warn("the folder of " + path_ + " was not synced after its new content was put in place (" + operation +
+           ": " + std::strerror(-synced) + "): the change may not survive a power loss");
   }
 
  private:

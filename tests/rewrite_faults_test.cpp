@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "interface/private/FileState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Hooks.h"
 #include "tests/StoreWorld.h"
 
 // Every write of the store and of the queues leaves its file with the old
@@ -113,4 +115,38 @@ TEST_F(RewriteFaults, DatabanksAtADriveRootAndBareNamesGetUsableSwapPaths) {
   EXPECT_NE(
       std::find(log.begin(), log.end(), "Database [bank] ==>> allocated swap [C:\\Temp\\DSP.Prog.bank.TMP]"),
       log.end());
+}
+
+// Once the rename has put the new content in place, a folder sync that fails
+// is no failed write: the write is reported done, with a warning; a folder
+// that cannot be synced at all is passed over in silence.
+TEST_F(RewriteFaults, AFolderSyncThatFailsAfterTheRenameIsAWarning) {
+  const std::string db = Host("C:\\Data\\db");
+  std::vector<std::string> synced;
+  host_.before_call = [&](platform::FaultHost::Operation operation, const std::string& path) {
+    if (operation == platform::FaultHost::kSync) synced.push_back(path);
+  };
+  WriteFile("C:\\Data\\db", "A=1\r\nB=2\r\n");
+  Data::RemoveEntry("C:\\Data\\db", "A");  // a rewrite, through a rename
+  host_.before_call = nullptr;
+  auto folder = std::find_if(synced.begin(), synced.end(),
+                             [&](const std::string& path) { return db.rfind(path + "/", 0) == 0; });
+  ASSERT_NE(folder, synced.end());
+  int nth = static_cast<int>(folder - synced.begin()) + 1;
+
+  std::vector<std::string> warnings;
+  platform::InstallWarningHook([&](const std::string& text) { warnings.push_back(text); });
+  for (int error : {EIO, EINVAL}) {
+    SCOPED_TRACE(error);
+    WriteFile("C:\\Data\\db", "A=1\r\nB=2\r\n");
+    Data::ClearCaches();
+    host_.FailNth(platform::FaultHost::kSync, nth, error);
+    EXPECT_NO_THROW(Data::RemoveEntry("C:\\Data\\db", "A"));
+    host_.Heal();
+    EXPECT_EQ(ReadFile("C:\\Data\\db"), "B=2\r\n");
+  }
+  platform::InstallWarningHook(nullptr);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("was not synced after its new content was put in place"), std::string::npos)
+      << warnings[0];
 }
