@@ -284,6 +284,14 @@ class PowerLoss : public QueueWorld {
              big + "Count=10\r\n", [](std::string p) { Set(p, "Count", "10"); }, "Count", "9", "10"},
             {"RemoveEntry", Kind::kDatabank, "Count=9\r\nA=1\r\n", "A=1\r\n",
              [](std::string p) { Data::RemoveEntry(p, "Count"); }, "Count", "9", ""},
+            {"SetIf by the standard method", Kind::kDatabank, "Count=9\r\nA=1\r\n", "A=1\r\nCount=10\r\n",
+             [](std::string p) { Data::SetIf(p, "Count", "9", "10"); }, "Count", "9", "10"},
+            {"ApplyBatch of three changes under a condition", Kind::kDatabank, "A=1\r\nB=2\r\nC=3\r\n",
+             "A=7\r\nB=8\r\n",
+             [](std::string p) {
+               Data::ApplyBatch(p, {{"A", "7"}, {"B", "8"}, {"C", ""}}, {{"A", "1"}});
+             },
+             "B", "2", "8", true},
         };
       case Group::kSerialsAndFlags:
         return {

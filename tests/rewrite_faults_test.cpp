@@ -80,6 +80,10 @@ TEST_F(RewriteFaults, CompositeWritesOfSerialListsAndRecordFlags) {
   CheckEveryFault(db, list, "Other=x\r\nL1=a\r\nL3=c\r\nL4=d\r\nL2=z\r\n",
                   [&] { Data::SimpleAddSerial(db, "L", "z", 2); });
   CheckEveryFault(db, std::nullopt, "L2=z\r\n", [&] { Data::SimpleAddSerial(db, "L", "z", 2); });
+  CheckEveryFault(db, list, "Other=x\r\nL1=a\r\nL3=longer\r\nL5=e\r\n", [&] {
+    Data::ApplyBatch(db, {{"L2", ""}, {"L3", "longer"}, {"L4", ""}, {"L5", "e"}}, {{"L1", "a"}});
+  });
+  CheckEveryFault(db, "A=1\r\n", "A=2\r\n", [&] { Data::SetIf(db, "A", "1", "2"); });
   // The TDS record holds the file's modification time: the same in every run.
   const auto modified = std::filesystem::file_time_type::clock::now() - std::chrono::hours(50);
   WriteFile(db, "A=1\r\n");
