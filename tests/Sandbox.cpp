@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "databank/private/State.h"
@@ -26,7 +28,14 @@ Sandbox::Sandbox(const std::string& name, const std::string& program_directory) 
 }
 
 Sandbox::~Sandbox() {
-  std::filesystem::remove_all(root_);
+  // A program that a test started may still be removing its own swap name:
+  // a file gone between the listing and the removal is no failure, and the
+  // removal is tried again for what was listed meanwhile.
+  std::error_code error;
+  for (int tries = 0; tries < 50 && std::filesystem::exists(root_, error); ++tries) {
+    std::filesystem::remove_all(root_, error);
+    if (error) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   ResetModules();
 }
 
