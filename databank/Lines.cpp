@@ -3,6 +3,7 @@
 #include "databank/private/State.h"
 #include "platform/Files.h"
 #include "platform/LogFile.h"
+#include "platform/Memory.h"
 #include "platform/Text.h"
 
 namespace Data {
@@ -10,9 +11,6 @@ namespace Data {
 namespace {
 
 constexpr size_t kLineIndexes = 8;
-// Texts up to this size are kept with their index, one at a time: a
-// listing goes through one databank.
-constexpr int64_t kMostKeptText = 64 << 20;
 
 // The line index of `path` for its current stamp; a stale one is started
 // afresh, and the least recently used gives way when all are taken. An index
@@ -35,6 +33,78 @@ LineIndex& IndexFor(const std::string& path, const platform::Stamp& stamp, bool 
   found->last_use = ++state.line_index_uses;
   return *found;
 }
+
+// The lines of a databank, read through the text its index holds. A line
+// outside that text moves it there: one open, one read and a close, so that
+// reading line after line costs one read a window however large the file,
+// never one open a line. A window read under another stamp than the index's
+// (the file changed) serves the call that read it and is dropped after it.
+class WindowLines {
+ public:
+  WindowLines(const std::string& path, TextWindow& window) : path_(path), window_(window) {}
+
+  bool ReadLine(std::string& line) {
+    int64_t end = window_.start + static_cast<int64_t>(window_.text.size());
+    if (offset_ < window_.start || offset_ > end || (offset_ == end && !window_.to_end)) {
+      Move();
+      end = window_.start + static_cast<int64_t>(window_.text.size());
+    }
+    if (offset_ >= end) {
+      line.clear();
+      return false;
+    }
+    platform::TextLines lines(window_.text);
+    lines.SeekTo(offset_ - window_.start);
+    lines.ReadLine(line);
+    offset_ = window_.start + lines.Offset();
+    return true;
+  }
+  int64_t Offset() const { return offset_; }
+  void SeekTo(int64_t offset) { offset_ = offset; }
+
+ private:
+  // Reads the window that begins at the offset: the whole file when it is
+  // small enough to keep, otherwise up to the last line end within the
+  // window's size (twice the size, and so on, for a line longer than that).
+  void Move() {
+    platform::TextFile file(path_, platform::TextFile::Mode::kRead);
+    platform::Stamp stamp = file.StampNow();
+    bool whole = stamp.length <= State().most_kept_text;
+    int64_t start = whole ? 0 : std::min(offset_, stamp.length);
+    TextWindow& w = window_;
+    for (size_t size = State().window_size;; size *= 2) {
+      size_t wanted =
+          whole ? static_cast<size_t>(stamp.length)
+                : static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), stamp.length - start));
+      w.text.resize(wanted);
+      if (w.text.capacity() >= size_t{2} << 20) platform::PreferLargePages(w.text.data(), w.text.capacity());
+      file.SeekTo(start);
+      size_t used = 0;
+      while (used < wanted) {
+        size_t count = file.ReadInto(w.text.data() + used, wanted - used);
+        if (count == 0) break;
+        used += count;
+      }
+      w.text.resize(used);
+      w.start = start;
+      w.to_end = start + static_cast<int64_t>(used) >= stamp.length;
+      if (w.to_end) break;
+      // The last line end before the final byte: a CR as the final byte may
+      // be the first half of a CR LF.
+      size_t cr = used >= 2 ? w.text.rfind('\r', used - 2) : std::string::npos;
+      if (cr != std::string::npos) {
+        w.text.resize(cr + (w.text[cr + 1] == '\n' ? 2 : 1));
+        break;
+      }
+    }
+    w.stamp = file.StampNow() == stamp ? stamp : platform::Stamp{};
+    file.Close();
+  }
+
+  const std::string& path_;
+  TextWindow& window_;
+  int64_t offset_ = 0;
+};
 
 // Reads the file from where the index knows lines to its end, learning every
 // line start, and completes the index with the line count: the lines read,
@@ -118,34 +188,16 @@ Entry LineUnderStamp(const std::string& databank, const std::string& path,
     }
   }
   LineIndex& index = IndexFor(path, *stamp, within_call);
-  // A file whose text the index holds is not read again: its log line shows
-  // the serial that the file would have taken.
+  // The log line shows the serial that the file takes when it is opened, or
+  // would take where its text is in memory already.
   int serial = platform::NextFileSerial();
-  bool found = false;
-  if (index.text) {
-    platform::TextLines lines(*index.text);
-    found = FindLine(lines, index, line_number, result);
-  } else {
-    platform::TextFile file(path, platform::TextFile::Mode::kRead);
-    serial = file.serial();
-    if (stamp->length <= kMostKeptText && file.StampNow() == *stamp) {
-      std::string text = file.ReadRest();
-      // Kept only when the file did not change while it was read, and only
-      // one text at a time.
-      if (file.StampNow() == *stamp) {
-        for (LineIndex& other : state.line_indexes) other.text.reset();
-        index.text = std::move(text);
-      }
-    }
-    if (index.text) {
-      platform::TextLines lines(*index.text);
-      found = FindLine(lines, index, line_number, result);
-    } else {
-      file.SeekTo(0);
-      found = FindLine(file, index, line_number, result);
-    }
-    file.Close();
+  if (!index.text) {
+    for (LineIndex& other : state.line_indexes) other.text.reset();
+    index.text.emplace();
   }
+  WindowLines lines(path, *index.text);
+  bool found = FindLine(lines, index, line_number, result);
+  if (index.text->stamp != *stamp) index.text.reset();
   if (!found) FillCount(databank, *stamp, index.count);
   if (!state.CachesOff) state.caches.line.Fill({databank, stamp, line_number, result});
   if (IoLogOn())

@@ -112,6 +112,51 @@ TEST_F(LinesTest, ListingReadsTheFileAboutOnce) {
   EXPECT_LT(host_.BytesRead(), 30 * static_cast<int64_t>(content.size()));
 }
 
+// A file above the kept size is read through a window that moves on. Its
+// lines are the ones read from the whole text, whatever falls on a window's
+// edge: a CR LF cut between its halves, a lone CR, an LF inside a line, a
+// line longer than the window, a last line without its end, an empty key. The file is
+// opened about once a window, not once a line.
+TEST_F(LinesTest, AFileAboveTheKeptSizeIsReadThroughAMovingWindow) {
+  std::string content;
+  for (int i = 1; i <= 600; ++i) {
+    std::string key = "Key" + std::to_string(i) + (i % 11 == 0 ? "\nx" : "");
+    std::string value(i % 13 == 0 ? 300 : i % 5, 'v');
+    content += (i % 17 == 0 ? " = no key" : key + " = " + value) + (i % 7 == 0 ? "\r" : "\r\n");
+  }
+  content += "last = line";
+  WriteFile("C:\\big", content);
+  Logs::LogSwitches().IoLogEnabled = false;
+  auto list = [] {
+    std::vector<std::string> items;
+    Data::ListDataStorage("C:\\big", [&](const std::string& item) { items.push_back(item); });
+    return items;
+  };
+  auto lines = [](std::initializer_list<long> numbers) {
+    std::vector<Entry> entries;
+    for (long n : numbers) entries.push_back(Data::QueryByLineNumber("C:\\big", n));
+    return entries;
+  };
+  const auto some = {600L, 3L, 599L, 1L, 601L, 300L};
+  std::vector<std::string> whole = list();
+  std::vector<Entry> whole_lines = lines(some);
+  long whole_count = Data::CountLines("C:\\big");
+  ASSERT_EQ(whole.size(), 601u - 600 / 17);
+  for (size_t window : {size_t{64}, size_t{100}, size_t{257}}) {
+    SCOPED_TRACE(window);
+    Data::ClearCaches();
+    Data::State().most_kept_text = 1000;
+    Data::State().window_size = window;
+    host_.ResetCounts();
+    EXPECT_EQ(list(), whole);
+    EXPECT_LT(host_.OpensOf("big"), static_cast<int>(2 * content.size() / window + 50));
+    EXPECT_EQ(lines(some), whole_lines);
+    Data::ClearCaches();
+    EXPECT_EQ(lines(some), whole_lines);
+    EXPECT_EQ(Data::CountLines("C:\\big"), whole_count);
+  }
+}
+
 // A listing writes its log lines in batches. They still reach the log in
 // the order of the calls, each exactly once: around another line logged by
 // the listing's caller, when the log is read back midway (the explorer may

@@ -80,6 +80,17 @@ struct Caches {
   CacheGroup<CountRow> count;
 };
 
+// A stretch of a databank's text as read under `stamp`, from file offset
+// `start`. It ends at the end of a line (never between a CR and what follows
+// it) or at the end of the file (`to_end`), so every line read from it is
+// whole.
+struct TextWindow {
+  std::string text;
+  int64_t start = 0;
+  bool to_end = false;
+  platform::Stamp stamp;
+};
+
 // Where each line of a databank begins, for the file's stamp, so that asking
 // for line n seeks instead of reading from the start. Learnt while reading;
 // a changed stamp invalidates it.
@@ -90,9 +101,10 @@ struct LineIndex {
   bool complete = false;        // read to the end: `starts` holds every line
   long count = 0;               // the line count, once complete
   uint64_t last_use = 0;
-  // The file's text as read under the stamp, when it is small enough to
-  // keep: later lines are then taken from it without reading the file again.
-  std::optional<std::string> text;
+  // Text of the file held in memory, so that later lines are taken from it
+  // without reading the file again: the whole file when it is small enough
+  // to keep, otherwise a window over it that moves on as lines are asked for.
+  std::optional<TextWindow> text;
 };
 
 struct StoreState {
@@ -106,6 +118,12 @@ struct StoreState {
   Caches caches;
   std::vector<LineIndex> line_indexes;  // a few, the most recently used
   uint64_t line_index_uses = 0;
+  // Files up to this size are kept whole with their line index, one text at
+  // a time (a listing goes through one databank); larger ones are read
+  // through a window of `window_size` bytes that moves on. Tests make both
+  // small to reach windows with small files.
+  int64_t most_kept_text = 64 << 20;
+  size_t window_size = 8 << 20;
 };
 
 // The one instance for the program; tests reset it by assigning {}.
