@@ -14,6 +14,7 @@
 #include "databank/ListingJson.h"
 #include "interface/File.h"
 #include "logs/Logs.h"
+#include "platform/CaseOrder.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Hooks.h"
@@ -105,12 +106,11 @@ void PrintRaw(std::ostream& out, const std::string& text) {
 
 void ListEntries(const Words& a, std::ostream& out) {
   Flagged given = SplitFlags(a, 1);
-  // The items are kept end to end in one text and sorted as views of it, as
-  // a million short strings would each cost an allocation. Items that the
-  // order finds equal are equal byte for byte, so the sort need not be stable.
-  // Their room is taken from the file's length.
+  // The items are kept end to end in one text, each known by where it
+  // starts, and sorted by their places: a million short strings would each
+  // cost an allocation. Their room is taken from the file's length.
   std::string text;
-  std::vector<std::pair<size_t, size_t>> spans;
+  std::vector<size_t> starts;
   // (A name that resolves to no path or to a folder lists nothing: no look.)
   std::string path = Data::ResolveDatabank(given.words[0]);
   std::optional<platform::Stamp> stamp;
@@ -120,14 +120,18 @@ void ListEntries(const Words& a, std::ostream& out) {
     platform::PreferLargePages(text.data(), text.capacity());
   }
   Data::ListDataStorage(given.words[0], [&](const std::string& item) {
-    spans.emplace_back(text.size(), item.size());
+    starts.push_back(text.size());
     text += item;
   });
+  starts.push_back(text.size());
+  auto item_at = [&](size_t i) {
+    return std::string_view(text).substr(starts[i], starts[i + 1] - starts[i]);
+  };
+  std::vector<platform::RankedText> ranked = platform::RankCaseInsensitive(starts.size() - 1, item_at);
   std::vector<std::string_view> items;
-  items.reserve(spans.size());
-  platform::PreferLargePages(items.data(), items.capacity() * sizeof(std::string_view));
-  for (auto [start, size] : spans) items.emplace_back(text.data() + start, size);
-  std::sort(items.begin(), items.end(), platform::CaseInsensitiveOrder());
+  items.reserve(ranked.size());
+  for (const platform::RankedText& one : ranked) items.push_back(item_at(one.index));
+  ranked = {};
   // An item is "key = value": the key holds no "=" and both are trimmed.
   auto key_of = [](std::string_view item) { return item.substr(0, item.find(" = ")); };
   auto value_of = [](std::string_view item) { return item.substr(item.find(" = ") + 3); };

@@ -44,16 +44,16 @@ class WindowLines {
   WindowLines(const std::string& path, TextWindow& window) : path_(path), window_(window) {}
 
   bool ReadLine(std::string& line) {
-    int64_t end = window_.start + static_cast<int64_t>(window_.text.size());
+    int64_t end = window_.start + static_cast<int64_t>(window_.size);
     if (offset_ < window_.start || offset_ > end || (offset_ == end && !window_.to_end)) {
       Move();
-      end = window_.start + static_cast<int64_t>(window_.text.size());
+      end = window_.start + static_cast<int64_t>(window_.size);
     }
     if (offset_ >= end) {
       line.clear();
       return false;
     }
-    platform::TextLines lines(window_.text);
+    platform::TextLines lines(window_.Text());
     lines.SeekTo(offset_ - window_.start);
     lines.ReadLine(line);
     offset_ = window_.start + lines.Offset();
@@ -76,24 +76,29 @@ class WindowLines {
       size_t wanted =
           whole ? static_cast<size_t>(stamp.length)
                 : static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), stamp.length - start));
-      w.text.resize(wanted);
-      if (w.text.capacity() >= size_t{2} << 20) platform::PreferLargePages(w.text.data(), w.text.capacity());
+      // Fresh room is not cleared: the read fills it.
+      if (w.capacity < wanted) {
+        w.bytes.reset();
+        w.bytes = std::make_unique_for_overwrite<char[]>(wanted);
+        w.capacity = wanted;
+        platform::PreferLargePages(w.bytes.get(), w.capacity);
+      }
       file.SeekTo(start);
       size_t used = 0;
       while (used < wanted) {
-        size_t count = file.ReadInto(w.text.data() + used, wanted - used);
+        size_t count = file.ReadInto(w.bytes.get() + used, wanted - used);
         if (count == 0) break;
         used += count;
       }
-      w.text.resize(used);
+      w.size = used;
       w.start = start;
       w.to_end = start + static_cast<int64_t>(used) >= stamp.length;
       if (w.to_end) break;
       // The last line end before the final byte: a CR as the final byte may
       // be the first half of a CR LF.
-      size_t cr = used >= 2 ? w.text.rfind('\r', used - 2) : std::string::npos;
+      size_t cr = used >= 2 ? w.Text().rfind('\r', used - 2) : std::string::npos;
       if (cr != std::string::npos) {
-        w.text.resize(cr + (w.text[cr + 1] == '\n' ? 2 : 1));
+        w.size = cr + (w.bytes[cr + 1] == '\n' ? 2 : 1);
         break;
       }
     }
@@ -139,7 +144,10 @@ bool FindLine(Lines& file, LineIndex& index, long line_number, Entry& result) {
     // Start at the nearest line whose beginning is known.
     long known = std::min<long>(line_number, static_cast<long>(index.starts.size()));
     long number = 0;
-    if (known >= 1) {
+    if (index.next_line == line_number && known == line_number - 1) {
+      file.SeekTo(index.next_offset);
+      number = known;
+    } else if (known >= 1) {
       file.SeekTo(index.starts[known - 1]);
       number = known - 1;
     }
@@ -152,6 +160,10 @@ bool FindLine(Lines& file, LineIndex& index, long line_number, Entry& result) {
         result = {KeyOfLine(line), ValueOfLine(line)};
         found = true;
       }
+    }
+    if (number == line_number) {
+      index.next_line = line_number + 1;
+      index.next_offset = file.Offset();
     }
   }
   if (!found) ReadToEnd(file, index);

@@ -1,11 +1,11 @@
 #include "explorer/ListItems.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <utility>
 
 #include "explorer/Entries.h"
+#include "platform/CaseOrder.h"
 #include "platform/Text.h"
 
 namespace explorer {
@@ -15,47 +15,6 @@ namespace {
 // Blocks of 1 MiB: small enough that the last one's free room is no
 // matter, large enough that a million texts need few of them.
 constexpr size_t kBlockBytes = size_t{1} << 20;
-
-unsigned char Folded(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
-
-// The first eight bytes of `text` with ASCII letters folded, as one number
-// whose order is theirs (a shorter text is padded with zeros, which order
-// first, as a shorter text does). Two texts with different numbers are
-// ordered by them; only equal ones need a look at all their bytes.
-uint64_t FoldedPrefix(std::string_view text) {
-  unsigned char bytes[8] = {};
-  std::memcpy(bytes, text.data(), std::min<size_t>(8, text.size()));
-  uint64_t prefix = 0;
-  for (unsigned char byte : bytes) prefix = prefix << 8 | Folded(static_cast<char>(byte));
-  return prefix;
-}
-
-struct Keyed {
-  uint64_t prefix;
-  uint32_t arrival;
-};
-
-// Sorts by prefix, keeping the order of equal prefixes: one pass a byte,
-// least significant first, passing over the bytes that all share (the
-// common beginning of a databank's keys).
-void RadixSort(std::vector<Keyed>& keyed) {
-  std::vector<std::array<size_t, 256>> counts(8);
-  for (auto& count : counts) count.fill(0);
-  for (const Keyed& one : keyed)
-    for (int byte = 0; byte < 8; ++byte) ++counts[byte][(one.prefix >> (8 * byte)) & 0xFF];
-  std::vector<Keyed> other(keyed.size());
-  for (int byte = 0; byte < 8; ++byte) {
-    std::array<size_t, 256>& count = counts[byte];
-    if (std::count(count.begin(), count.end(), 0) == 255) continue;  // one value: no change
-    size_t start = 0;
-    for (size_t& bucket : count) start += std::exchange(bucket, start);
-    for (const Keyed& one : keyed) other[count[(one.prefix >> (8 * byte)) & 0xFF]++] = one;
-    keyed.swap(other);
-  }
-}
 
 bool SameKey(std::string_view a, std::string_view b) {
   return platform::EqualsIgnoringCase(ItemKey(a), ItemKey(b));
@@ -90,24 +49,11 @@ std::string_view TextArena::At(size_t index) const {
 void ListItems::Append(std::string_view text) { texts_.Add(text); }
 
 void ListItems::Sort() {
-  std::vector<Keyed> keyed(texts_.Size());
-  for (size_t i = 0; i < keyed.size(); ++i) keyed[i] = {FoldedPrefix(texts_.At(i)), static_cast<uint32_t>(i)};
-  RadixSort(keyed);
-  // Texts of one prefix, in the order of arrival, are few: they are sorted
-  // by all their bytes, the arrival breaking ties, as a stable sort would.
-  auto by_text = [this](const Keyed& a, const Keyed& b) {
-    std::string_view ta = texts_.At(a.arrival), tb = texts_.At(b.arrival);
-    if (platform::CaseInsensitiveLess(ta, tb)) return true;
-    if (platform::CaseInsensitiveLess(tb, ta)) return false;
-    return a.arrival < b.arrival;
-  };
-  for (auto first = keyed.begin(), end = first; first != keyed.end(); first = end) {
-    end = std::find_if(first + 1, keyed.end(), [&](const Keyed& one) { return one.prefix != first->prefix; });
-    if (end - first > 1) std::sort(first, end, by_text);
-  }
-  rows_.resize(keyed.size());
-  for (size_t row = 0; row < keyed.size(); ++row) rows_[row] = keyed[row].arrival;
-  keyed = {};
+  std::vector<platform::RankedText> ranked =
+      platform::RankCaseInsensitive(texts_.Size(), [this](size_t i) { return texts_.At(i); });
+  rows_.resize(ranked.size());
+  for (size_t row = 0; row < ranked.size(); ++row) rows_[row] = ranked[row].index;
+  ranked = {};
   rows_.shrink_to_fit();
   // The texts of one key differ first after "key = ", so in this order
   // they stand together.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,10 +86,13 @@ struct Caches {
 // it) or at the end of the file (`to_end`), so every line read from it is
 // whole.
 struct TextWindow {
-  std::string text;
+  std::unique_ptr<char[]> bytes;  // `capacity` bytes, the first `size` of them the text
+  size_t capacity = 0;
+  size_t size = 0;
   int64_t start = 0;
   bool to_end = false;
   platform::Stamp stamp;
+  std::string_view Text() const { return {bytes.get(), size}; }
 };
 
 // Where each line of a databank begins, for the file's stamp, so that asking
@@ -105,6 +109,10 @@ struct LineIndex {
   // without reading the file again: the whole file when it is small enough
   // to keep, otherwise a window over it that moves on as lines are asked for.
   std::optional<TextWindow> text;
+  // Where the line after the one read last begins: a listing asks for the
+  // lines one after another.
+  long next_line = 0;
+  int64_t next_offset = 0;
 };
 
 struct StoreState {
