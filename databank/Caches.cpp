@@ -13,8 +13,10 @@ bool Matches(const std::string& field, const std::string& name) {
 
 void ClearCaches() {
   State().caches = Caches{};
-  // The line indexes, and the text a listing keeps, are remembered results too.
+  // The line indexes, the text a listing keeps and the key indexes are
+  // remembered results too.
   State().line_indexes.clear();
+  State().scanned_files.clear();
 }
 
 void ForgetListings() {

@@ -41,7 +41,16 @@ std::string TemporaryDirectory();
 // written back to C:\FileLoc.
 std::string MachinePath(const std::string& key, const std::string& name);
 
-// Caches. ClearCaches also forgets the line indexes and a listing's kept text.
+// Caches. ClearCaches also forgets the line indexes, a listing's kept text
+// and the key indexes.
+//
+// Key indexes: a program that reads one databank again and again (its
+// file unchanged, by the same stamp, for a few seconds) gets an index of
+// where each key's first line begins, built by its second scan of the file;
+// later scans behind cache misses look the key up there and read one line.
+// Any change of the file drops its index. The indexes of all databanks take
+// at most 256 MiB together, the least recently used giving way; a file whose
+// index alone would take more is scanned as before.
 void ClearCaches();
 void ForgetCachedEntries(const std::string& name);
 // Lets go of what listings kept for later lookups by line number: the text

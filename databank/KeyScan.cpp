@@ -8,16 +8,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "databank/private/State.h"
 #include "platform/Text.h"
 
 namespace Data {
 
-namespace {
-
-// Whether the key part [begin, end) of a line, trimmed of blanks, equals
-// `wanted` (trimmed, upper case) with ASCII letters folded. KeyOfLine and
-// EqualsIgnoringCase say the same, but this runs for every line that may
-// hold the key, where calling them made a scan take half as long again.
 bool KeyMatches(const char* begin, const char* end, const std::string& wanted) {
   while (begin < end && *begin == ' ') ++begin;
   while (end > begin && end[-1] == ' ') --end;
@@ -29,6 +24,8 @@ bool KeyMatches(const char* begin, const char* end, const std::string& wanted) {
   }
   return true;
 }
+
+namespace {
 
 // The bytes that a line of the key can begin with: a blank, or the key's
 // first letter in either case ("=" for the empty key).
@@ -81,10 +78,8 @@ const char* SkipLines(const char* line, const char* end, const FirstBytes& first
 #endif
 }
 
-}  // namespace
-
-std::optional<KeyLine> FindKeyLine(platform::TextFile& file, const std::string& key) {
-  std::string wanted = platform::Upper(platform::Trim(key));
+// Reads `file` from where it stands to the first line of `wanted`.
+std::optional<KeyLine> ScanForKey(platform::TextFile& file, const std::string& wanted) {
   FirstBytes first(wanted);
   std::optional<KeyLine> found;
   auto take_line = [&](const char* begin, const char* end, int64_t offset) {
@@ -140,6 +135,94 @@ std::optional<KeyLine> FindKeyLine(platform::TextFile& file, const std::string& 
   }
   if (!carried.empty()) take_line(carried.data(), carried.data() + carried.size(), carried_offset);
   return found;
+}
+
+constexpr size_t kScannedFiles = 16;
+
+// The record of the file at `path` under `stamp`: one made afresh for a
+// file not seen or seen under another stamp (its index is dropped).
+ScannedFile& SeenFile(const std::string& path, const platform::Stamp& stamp) {
+  StoreState& state = State();
+  std::vector<ScannedFile>& files = state.scanned_files;
+  auto found =
+      std::find_if(files.begin(), files.end(), [&](const ScannedFile& one) { return one.path == path; });
+  if (found == files.end() && files.size() < kScannedFiles) {
+    found = files.emplace(files.end());
+  } else if (found == files.end()) {
+    found = std::min_element(files.begin(), files.end(), [](const ScannedFile& a, const ScannedFile& b) {
+      return a.last_use < b.last_use;
+    });
+  }
+  if (found->path != path || found->stamp != stamp) {
+    *found = ScannedFile{};
+    found->path = path;
+    found->stamp = stamp;
+  }
+  found->last_use = ++state.scanned_file_uses;
+  return *found;
+}
+
+// Drops the indexes of the least recently used files until all fit the budget.
+void KeepWithinBudget() {
+  StoreState& state = State();
+  for (;;) {
+    size_t total = 0;
+    ScannedFile* oldest = nullptr;
+    for (ScannedFile& one : state.scanned_files) {
+      if (!one.index) continue;
+      total += one.index->Bytes();
+      if (oldest == nullptr || one.last_use < oldest->last_use) oldest = &one;
+    }
+    if (total <= state.key_index_budget) return;
+    oldest->index.reset();
+  }
+}
+
+// The file's key index when the file has one or was scanned before under
+// the same settled stamp (the index is built then, from the whole file);
+// none when the caller must scan: a file that changed within the last few
+// seconds (its stamp may not tell a change), a first scan, or an index
+// beyond the budget.
+const KeyIndex* IndexOf(platform::TextFile& file) {
+  StoreState& state = State();
+  if (state.key_index_budget == 0) return nullptr;
+  platform::Stamp stamp = file.StampNow();
+  if (!stamp.settled) return nullptr;
+  ScannedFile& seen = SeenFile(file.path(), stamp);
+  if (!seen.index) {
+    if (seen.scans++ == 0 || seen.too_large) return nullptr;
+    std::string text = file.ReadRest();
+    if (file.StampNow() != stamp) return nullptr;
+    seen.index.emplace(std::move(text));
+    if (seen.index->Bytes() > state.key_index_budget) {
+      seen.index.reset();
+      seen.too_large = true;
+      return nullptr;
+    }
+    KeepWithinBudget();
+  }
+  return &*seen.index;
+}
+
+}  // namespace
+
+IndexAnswer FindInKeyIndex(const std::string& path, const platform::Stamp& stamp, const std::string& key) {
+  if (!stamp.settled) return {};
+  for (ScannedFile& one : State().scanned_files) {
+    if (one.path != path || one.stamp != stamp || !one.index) continue;
+    one.last_use = ++State().scanned_file_uses;
+    return {true, one.index->Find(platform::Upper(platform::Trim(key)))};
+  }
+  return {};
+}
+
+std::optional<KeyLine> FindKeyLine(platform::TextFile& file, const std::string& key) {
+  std::string wanted = platform::Upper(platform::Trim(key));
+  if (file.Offset() == 0) {
+    if (const KeyIndex* index = IndexOf(file)) return index->Find(wanted);
+    if (file.Offset() != 0) file.SeekTo(0);
+  }
+  return ScanForKey(file, wanted);
 }
 
 }  // namespace Data

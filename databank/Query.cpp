@@ -23,9 +23,19 @@ struct Found {
 // `look` is what the caller saw of the file just before; the open file still
 // having that stamp after the read proves that the read saw that file, as
 // it was throughout.
+//
+// A file with a key index under that stamp (settled: any change since would
+// show in it) is not opened: the index answers, and the log line shows the
+// serial that the file would have taken.
 Found ReadValue(const std::string& path, const platform::FileLook& look, const std::string& key) {
-  platform::TextFile file(path, look.host_path, O_RDONLY, 0);
   Found found;
+  if (IndexAnswer answer = FindInKeyIndex(path, look.stamp, key); answer.indexed) {
+    if (answer.line) found.value = ValueOfLine(answer.line->text);
+    found.serial = platform::NextFileSerial();
+    found.stamp = look.stamp;
+    return found;
+  }
+  platform::TextFile file(path, look.host_path, O_RDONLY, 0);
   found.serial = file.serial();
   const platform::Stamp& before = look.stamp;
   if (std::optional<KeyLine> line = FindKeyLine(file, key)) found.value = ValueOfLine(line->text);

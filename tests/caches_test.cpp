@@ -12,6 +12,9 @@ class CachesTest : public StoreWorld {
   void SetUp() override {
     StoreWorld::SetUp();
     Logs::LogSwitches().IoLogEnabled = false;
+    // A miss shows as an open of the file: key indexes, which answer misses
+    // of a file read again and again without opening it, stay off.
+    Data::State().key_index_budget = 0;
     WriteFile("C:\\db", "K1=1\r\nK2=2\r\nK3=3\r\nK4=4\r\n");
     LetFilesSettle();
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "databank/Data.h"
+#include "databank/private/KeyIndex.h"
 #include "platform/Files.h"
 
 namespace Data {
@@ -115,6 +116,19 @@ struct LineIndex {
   int64_t next_offset = 0;
 };
 
+// A databank file as the key scans have seen it, under one settled stamp.
+// A file scanned a second time under its stamp is being read again and
+// again (by a long-running reader): it then gets a key index, so that the
+// scans behind later misses cost a lookup and the read of one line.
+struct ScannedFile {
+  std::string path;
+  platform::Stamp stamp;
+  int scans = 0;
+  uint64_t last_use = 0;
+  std::optional<KeyIndex> index;
+  bool too_large = false;  // its index alone would exceed the budget
+};
+
 struct StoreState {
   std::string tempdir;
   std::string runpath;
@@ -132,6 +146,12 @@ struct StoreState {
   // small to reach windows with small files.
   int64_t most_kept_text = 64 << 20;
   size_t window_size = 8 << 20;
+  // The files scanned for keys lately (a few; the least recently used gives
+  // way), and the memory that their key indexes may take together (0: none
+  // is built).
+  std::vector<ScannedFile> scanned_files;
+  uint64_t scanned_file_uses = 0;
+  size_t key_index_budget = 256 << 20;
 };
 
 // The one instance for the program; tests reset it by assigning {}.
