@@ -27,43 +27,74 @@ bool KeyMatches(const char* begin, const char* end, const std::string& wanted) {
 
 namespace {
 
-// The bytes that a line of the key can begin with: a blank, or the key's
-// first letter in either case ("=" for the empty key).
-struct FirstBytes {
-  char upper, lower;
-  explicit FirstBytes(const std::string& wanted) {
+// What a line of the key looks like at three places: it begins with a blank
+// or with the key's first letter in either case ("=" for the empty key);
+// when it begins with the letter, the key's last letter stands at the key's
+// length less one and a blank or "=" right after it.
+struct KeyShape {
+  char upper, lower;            // the first letter
+  char last_upper, last_lower;  // the last letter
+  size_t length;
+  explicit KeyShape(const std::string& wanted) : length(wanted.size()) {
     upper = wanted.empty() ? '=' : wanted[0];
-    lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper - 'A' + 'a') : upper;
+    lower = platform::LowerChar(upper);
+    last_upper = wanted.empty() ? '=' : wanted.back();
+    last_lower = platform::LowerChar(last_upper);
   }
-  bool Admit(char c) const { return c == ' ' || c == upper || c == lower; }
+  // Whether the line that begins at `line` may hold the key (`end`: where
+  // the bytes end; a line too near it may).
+  bool Admit(const char* line, const char* end) const {
+    char c = *line;
+    if (c == ' ') return true;
+    if (c != upper && c != lower) return false;
+    if (length == 0 || end - line <= static_cast<ptrdiff_t>(length)) return true;
+    char last = line[length - 1], after = line[length];
+    return (last == last_upper || last == last_lower) && (after == ' ' || after == '=');
+  }
 };
 
-// From the line that begins at `line`, the first line that `first` admits,
+// From the line that begins at `line`, the first line that `shape` admits,
 // or, near the end of the block, a line from which the caller goes on line
-// by line; never beyond a line that `first` admits. Sixteen bytes a step:
-// the line ends among them (CR), and whether the byte after each (or the
-// byte after its LF) is admitted. Most lines are passed over so, without
-// looking at them one by one.
-const char* SkipLines(const char* line, const char* end, const FirstBytes& first) {
+// by line; never beyond a line that `shape` admits. Sixteen bytes a step:
+// the line ends among them (CR), and for the line after each (after its LF,
+// if one follows) its first byte, the byte at the key's last letter and the
+// byte after it. Most lines are passed over so, without looking at them one
+// by one, even where every line begins with the key's first letter.
+const char* SkipLines(const char* line, const char* end, const KeyShape& shape) {
 #ifdef __SSE2__
-  if (first.Admit(*line)) return line;
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), blank = _mm_set1_epi8(' ');
-  const __m128i upper = _mm_set1_epi8(first.upper), lower = _mm_set1_epi8(first.lower);
-  auto admitted = [&](__m128i bytes) {
-    return _mm_or_si128(_mm_cmpeq_epi8(bytes, blank),
-                        _mm_or_si128(_mm_cmpeq_epi8(bytes, upper), _mm_cmpeq_epi8(bytes, lower)));
+  if (shape.Admit(line, end)) return line;
+  auto all = [](char c) { return _mm_set1_epi8(c); };
+  const __m128i cr = all('\r'), lf = all('\n'), blank = all(' '), equals = all('=');
+  const __m128i upper = all(shape.upper), lower = all(shape.lower);
+  const __m128i last_upper = all(shape.last_upper), last_lower = all(shape.last_lower);
+  auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  auto either = [](__m128i bytes, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_cmpeq_epi8(bytes, a), _mm_cmpeq_epi8(bytes, b));
+  };
+  const auto length = static_cast<ptrdiff_t>(shape.length);
+  // Whether lines that begin at the bytes of `start` are admitted, given the
+  // bytes at the key's last letter and after it.
+  auto admitted = [&](__m128i start, __m128i last, __m128i after) {
+    __m128i letter = either(start, upper, lower);
+    if (length > 0)
+      letter = _mm_and_si128(
+          letter, _mm_and_si128(either(last, last_upper, last_lower), either(after, blank, equals)));
+    return _mm_or_si128(_mm_cmpeq_epi8(start, blank), letter);
   };
   const char* resume = line;
-  // Each step reads two bytes past its sixteen: the line start after a CR LF.
-  for (const char* p = line; end - p >= 18; p += 16) {
-    __m128i ends = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), cr);
+  // Each step reads past its sixteen bytes: the line start after a CR LF,
+  // and the key's length beyond it.
+  for (const char* p = line; end - p >= 18 + length; p += 16) {
+    __m128i ends = _mm_cmpeq_epi8(load(p), cr);
     auto end_bits = static_cast<unsigned>(_mm_movemask_epi8(ends));
     if (end_bits == 0) continue;
-    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    __m128i after_lf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+    __m128i next = load(p + 1), after_lf = load(p + 2);
+    __m128i at_last = load(p + length);
+    __m128i at_after = load(p + length + 1), at_after_lf = load(p + length + 2);
     __m128i next_is_lf = _mm_cmpeq_epi8(next, lf);
-    __m128i starts_admitted = _mm_or_si128(_mm_andnot_si128(next_is_lf, admitted(next)),
-                                           _mm_and_si128(next_is_lf, admitted(after_lf)));
+    __m128i starts_admitted =
+        _mm_or_si128(_mm_andnot_si128(next_is_lf, admitted(next, at_last, at_after)),
+                     _mm_and_si128(next_is_lf, admitted(after_lf, at_after, at_after_lf)));
     auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ends, starts_admitted)));
     // The first admitted line, or else the last line begun in these bytes.
     const char* line_end = p + (hits != 0 ? __builtin_ctz(hits) : 31 - __builtin_clz(end_bits));
@@ -73,14 +104,14 @@ const char* SkipLines(const char* line, const char* end, const FirstBytes& first
   return resume;
 #else
   (void)end;
-  (void)first;
+  (void)shape;
   return line;
 #endif
 }
 
 // Reads `file` from where it stands to the first line of `wanted`.
 std::optional<KeyLine> ScanForKey(platform::TextFile& file, const std::string& wanted) {
-  FirstBytes first(wanted);
+  KeyShape shape(wanted);
   std::optional<KeyLine> found;
   auto take_line = [&](const char* begin, const char* end, int64_t offset) {
     const char* equals = static_cast<const char*>(std::memchr(begin, '=', static_cast<size_t>(end - begin)));
@@ -106,7 +137,7 @@ std::optional<KeyLine> ScanForKey(platform::TextFile& file, const std::string& w
     skip_line_feed = false;
     while (position < end) {
       if (carried.empty()) {
-        position = SkipLines(position, end, first);
+        position = SkipLines(position, end, shape);
         if (position == end) break;
       }
       const char* cr =
@@ -118,7 +149,7 @@ std::optional<KeyLine> ScanForKey(platform::TextFile& file, const std::string& w
       }
       bool matched = false;
       if (carried.empty()) {
-        if (first.Admit(*position)) matched = take_line(position, cr, block_offset + (position - start));
+        if (shape.Admit(position, cr)) matched = take_line(position, cr, block_offset + (position - start));
       } else {
         carried.append(position, cr);
         matched = take_line(carried.data(), carried.data() + carried.size(), carried_offset);
