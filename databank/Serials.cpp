@@ -107,8 +107,8 @@ void RemoveAllSerials(const std::string& databank, const std::string& prefix) {
   std::string wanted = platform::Trim(prefix);
   platform::RewriteSerials serials = RewriteDatabank(
       databank, path,
-      [&](const std::string& line) {
-        return line.find('=') == std::string::npos || !Occurs(KeyOfLine(line), wanted);
+      [&](std::string_view line) {
+        return line.find('=') == std::string_view::npos || !Occurs(KeyOfLine(std::string(line)), wanted);
       },
       "");
   LogIo("Database " + databank + " serial " + SerialText(serials.rewritten) + " RemoveAllSerials [" + prefix +

@@ -173,7 +173,7 @@ void RewriteWithEntry(const std::string& databank, const std::string& path, cons
     return;
   }
   platform::RewriteSerials serials = RewriteDatabank(
-      databank, path, [&](const std::string& line) { return KeptByStandardMethod(line, wanted); }, tail);
+      databank, path, [&](std::string_view line) { return KeptByStandardMethod(line, wanted); }, tail);
   outcome.databank_serial = serials.rewritten;
   outcome.swap_serial = serials.swap;
 }

@@ -23,7 +23,7 @@ WriteLock::WriteLock(const std::string& path)
 }
 
 platform::RewriteSerials RewriteDatabank(const std::string& databank, const std::string& path,
-                                         const std::function<bool(const std::string&)>& keep,
+                                         const std::function<bool(std::string_view)>& keep,
                                          const std::string& tail) {
   platform::CheckWritable(path);
   std::string swap = ClaimSwap(databank, path);

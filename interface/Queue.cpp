@@ -23,7 +23,7 @@ namespace {
 constexpr float kLargestRandomPart = 4095.0f;
 constexpr int kMostClaims = 100;
 
-bool IsSeparator(const std::string& line) { return line.compare(0, 3, "---") == 0; }
+bool IsSeparator(std::string_view line) { return line.substr(0, 3) == "---"; }
 
 void Log(const std::string& message) {
   if (Logs::LogSwitches().CfpLogEnabled) Logs::WriteLog("CFP_use.log", message);
@@ -120,7 +120,7 @@ void DeleteTopEntry(std::string& path) {
   bool copying = false;
   platform::RewriteSerials serials = platform::RewriteFile(
       path, swap,
-      [&](const std::string& line) {
+      [&](std::string_view line) {
         if (IsSeparator(line)) {
           if (seen) copying = true;
           seen = true;

@@ -344,21 +344,33 @@ void TextFile::SeekTo(int64_t offset) {
 }
 
 void TextFile::Write(std::string_view text) {
+  // A large piece goes to the host as it stands, after what is pending,
+  // instead of being copied into the pending bytes first.
+  if (text.size() >= kWriteChunk) {
+    Flush();
+    WriteAll(text);
+    return;
+  }
   pending_.append(text);
   if (pending_.size() >= kWriteChunk) Flush();
 }
 
 void TextFile::Flush() {
+  // Nothing stays pending after a failed write either.
+  std::string pending;
+  pending.swap(pending_);
+  WriteAll(pending);
+  pending.clear();
+  pending_.swap(pending);  // the room is used again
+}
+
+void TextFile::WriteAll(std::string_view bytes) {
   size_t done = 0;
-  while (done < pending_.size()) {
-    ssize_t count = CurrentHost().Write(fd_, pending_.data() + done, pending_.size() - done);
-    if (count < 0) {
-      pending_.clear();
-      Check(count, "write", path_);
-    }
+  while (done < bytes.size()) {
+    ssize_t count = CurrentHost().Write(fd_, bytes.data() + done, bytes.size() - done);
+    Check(count, "write", path_);
     done += static_cast<size_t>(count);
   }
-  pending_.clear();
 }
 
 char TextFile::ReadByteAt(int64_t offset) {

@@ -117,6 +117,7 @@ class TextFile {
   void OpenHost(const std::string& host_path, int flags, unsigned mode);
   bool Fill();
   void Flush();
+  void WriteAll(std::string_view bytes);
 
   std::string path_;
   int fd_ = -1;

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -156,7 +158,77 @@ RewriteSerials ReleasingSwap(const std::string& swap, Write write) {
   return result;
 }
 
-RewriteSerials Rewrite(const std::string& path, const std::function<bool(const std::string&)>& keep,
+// Copies the lines of `from` that `keep` accepts to `to`, from where `from`
+// stands to its end, each ended by CR LF. Lines read by the rules of
+// TextFile::ReadLine: they end at CR LF or at a lone CR, and the last one
+// may lack its end. Kept lines that end with CR LF already are copied as
+// their bytes stand, a run of them in one write: a rewrite that drops one
+// line of a million writes a few large pieces, not a million small ones.
+class KeptLines {
+ public:
+  KeptLines(const std::function<bool(std::string_view)>& keep, Replacement& to) : keep_(keep), to_(to) {}
+
+  void CopyFrom(TextFile& from) {
+    constexpr size_t kBlock = 1 << 20;
+    if (!block_) block_ = std::make_unique_for_overwrite<char[]>(kBlock);
+    for (size_t size; (size = from.ReadInto(block_.get(), kBlock)) > 0;) {
+      std::string_view bytes(block_.get(), size);
+      size_t position = 0;
+      if (after_cr_ && bytes[0] == '\n') position = 1;
+      after_cr_ = false;
+      size_t run = position;  // where the bytes copied as they stand begin
+      while (position < size) {
+        size_t cr = bytes.find('\r', position);
+        if (cr == std::string_view::npos) {
+          Write(bytes.substr(run, position - run));
+          carried_.append(bytes.substr(position));
+          run = position = size;
+          break;
+        }
+        size_t next = cr + 1;
+        bool whole = next < size && bytes[next] == '\n';  // ends with CR LF, within the block
+        if (whole) ++next;
+        after_cr_ = next == size && !whole;
+        if (!carried_.empty()) {  // the end of a line that the last block began
+          carried_.append(bytes.substr(position, cr - position));
+          if (keep_(carried_)) WriteEnded(carried_);
+          carried_.clear();
+          run = next;
+        } else if (std::string_view line = bytes.substr(position, cr - position); !keep_(line)) {
+          Write(bytes.substr(run, position - run));
+          run = next;
+        } else if (!whole) {
+          Write(bytes.substr(run, position - run));
+          WriteEnded(line);
+          run = next;
+        }
+        position = next;
+      }
+      Write(bytes.substr(run, size - run));
+    }
+    // The end of the file ends the last line, and a CR there is a whole line end.
+    if (!carried_.empty() && keep_(carried_)) WriteEnded(carried_);
+    carried_.clear();
+    after_cr_ = false;
+  }
+
+ private:
+  void Write(std::string_view bytes) {
+    if (!bytes.empty()) to_.Write(bytes);
+  }
+  void WriteEnded(std::string_view line) {
+    to_.Write(line);
+    to_.Write("\r\n");
+  }
+
+  const std::function<bool(std::string_view)>& keep_;
+  Replacement& to_;
+  std::unique_ptr<char[]> block_;
+  std::string carried_;    // the start of a line that the end of a block cut
+  bool after_cr_ = false;  // the last block ended with a CR: an LF first in the next is its
+};
+
+RewriteSerials Rewrite(const std::string& path, const std::function<bool(std::string_view)>& keep,
                        const std::string& tail, OpenOrder order) {
   std::string real = RealHostPath(path);
   std::optional<TextFile> old_content;
@@ -166,21 +238,14 @@ RewriteSerials Rewrite(const std::string& path, const std::function<bool(const s
   Replacement replacement(path, real, &old_facts);
   if (order == OpenOrder::kNewFileFirst) old_content.emplace(path, real, O_RDONLY, 0);
   RewriteSerials serials{replacement.serial(), old_content->serial(), ""};
-  std::string line;
-  auto copy_kept_lines = [&] {
-    while (old_content->ReadLine(line)) {
-      if (!keep(line)) continue;
-      replacement.Write(line);
-      replacement.Write("\r\n");
-    }
-  };
-  copy_kept_lines();
+  KeptLines kept(keep, replacement);
+  kept.CopyFrom(*old_content);
   replacement.Write(tail);
   replacement.Sync();
   // The sync takes a while: what another program appended meanwhile (one
   // that appends without taking the lock) goes along.
   old_content->ReadOn();
-  copy_kept_lines();
+  kept.CopyFrom(*old_content);
   old_content->Close();
   replacement.Commit();
   return serials;
@@ -251,7 +316,7 @@ bool ClaimSwap(const std::string& path, const std::string& swap) {
 }
 
 RewriteSerials RewriteFile(const std::string& path, const std::string& swap,
-                           const std::function<bool(const std::string&)>& keep, const std::string& tail,
+                           const std::function<bool(std::string_view)>& keep, const std::string& tail,
                            OpenOrder order) {
   return ReleasingSwap(swap, [&] { return Rewrite(path, keep, tail, order); });
 }

@@ -71,7 +71,7 @@ bool StoodLongerThan(const std::string& path, double seconds);
 // deleted at the end, also when the rewrite fails. `order` says which of the two files is opened first, which
 // decides their serials.
 RewriteSerials RewriteFile(const std::string& path, const std::string& swap,
-                           const std::function<bool(const std::string&)>& keep, const std::string& tail,
+                           const std::function<bool(std::string_view)>& keep, const std::string& tail,
                            OpenOrder order = OpenOrder::kNewFileFirst);
 
 // Replaces (or creates) the file at `path` with `content` in one step; a

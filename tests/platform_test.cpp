@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/CaseOrder.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/Error.h"
@@ -82,6 +83,33 @@ TEST(Text, CaseInsensitiveOrderAgreesWithFoldingByteByByte) {
     std::string a = text(), b = text();
     ASSERT_EQ(platform::CaseInsensitiveLess(a, b), reference(a, b))
         << testing::PrintToString(a) << " " << testing::PrintToString(b);
+  }
+}
+
+// The sort by folded eight-byte prefixes must give the order of sorting by
+// CaseInsensitiveLess with ties in the given order: texts shorter than
+// eight bytes, texts equal but for letter case, prefixes equal to the
+// eighth byte, zero bytes that pad like a shorter text.
+TEST(Text, RankingByFoldedPrefixesIsTheStableCaseInsensitiveOrder) {
+  using namespace std::string_literals;
+  const std::string alphabet = "aAbB=\x00 zZ\xE9"s;
+  std::mt19937 random(11);
+  for (int round = 0; round < 50; ++round) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; ++i) {
+      std::string t = std::string(random() % 10, 'k');
+      for (size_t n = random() % 4; n > 0; --n) t += alphabet[random() % alphabet.size()];
+      texts.push_back(t);
+    }
+    std::vector<size_t> expected(texts.size());
+    for (size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](size_t a, size_t b) { return platform::CaseInsensitiveLess(texts[a], texts[b]); });
+    std::vector<platform::RankedText> ranked =
+        platform::RankCaseInsensitive(texts.size(), [&](size_t i) { return std::string_view(texts[i]); });
+    std::vector<size_t> got;
+    for (const platform::RankedText& one : ranked) got.push_back(one.index);
+    ASSERT_EQ(got, expected);
   }
 }
 

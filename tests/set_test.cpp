@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "logs/Logs.h"
+#include "platform/Text.h"
 #include "tests/StoreWorld.h"
 
 using Messages = std::vector<std::string>;
@@ -72,6 +74,49 @@ TEST_F(SetTest, RemovalDropsEveryLineOfTheKeyAndTheLinesARewriteDrops) {
                       "Database C:\\Data\\bank serial 1 Set [Mode], []",
                       " Methods: Removing. Doesn't fit in or is empty (using standard method). ",
                       " Swap serial 2 Set", " Bytes inscribed "}));
+}
+
+// A rewrite copies runs of kept lines as their bytes stand and reads the
+// file in blocks of 1 MiB: whatever stands at a block's edge (a CR LF cut
+// between its halves, a lone CR, a line that two blocks share), the file
+// holds the kept lines, each ended by CR LF, as a line-by-line rewrite
+// leaves them.
+TEST_F(SetTest, ARewriteOfALargeFileKeepsEveryLineWhateverFallsOnABlocksEdge) {
+  constexpr size_t kBlock = 1 << 20;
+  auto rewritten = [](const std::string& text, const std::string& key) {
+    std::string kept;
+    for (size_t start = 0; start < text.size();) {
+      size_t cr = text.find('\r', start);
+      size_t end = cr == std::string::npos ? text.size() : cr;
+      std::string line = text.substr(start, end - start);
+      std::string trimmed = platform::Trim(line);
+      bool of_key =
+          line.find('=') != std::string::npos && platform::EqualsIgnoringCase(Data::KeyOfLine(line), key);
+      if (!of_key && !trimmed.empty() && trimmed.front() != '=' && trimmed.back() != '=')
+        kept += line + "\r\n";
+      start = cr == std::string::npos ? end : cr + (cr + 1 < text.size() && text[cr + 1] == '\n' ? 2 : 1);
+    }
+    return kept;
+  };
+  std::mt19937 random(3);
+  for (const char* edge : {"\r\n", "\r", "x\r\n", "=\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(edge)));
+    std::string text;
+    for (int i = 0; text.size() < kBlock - 100; ++i)
+      text += (i % 9 == 0 ? "drop" : "Key" + std::to_string(i)) + " = value " + std::to_string(i) +
+              (random() % 5 == 0 ? "\r" : "\r\n");
+    // The edge's CR as the block's last byte, its LF (if any) the next one's first.
+    text += "Edge = " + std::string(kBlock - text.size() - 8, 'e');
+    text.resize(kBlock - 1 - (std::string(edge).size() > 2 ? 1 : 0));
+    text += edge;
+    for (int i = 0; text.size() < 2 * kBlock + 5000; ++i)
+      text +=
+          (i % 7 == 0 ? "DROP" : "More" + std::to_string(i)) + " = v\r\n" + (i % 11 == 0 ? "\r\n  \r" : "");
+    text += "last line = without its end";
+    WriteFile("C:\\Data\\big", text);
+    Data::RemoveEntry("C:\\Data\\big", "drop");
+    EXPECT_EQ(ReadFile("C:\\Data\\big"), rewritten(text, "drop"));
+  }
 }
 
 TEST_F(SetTest, RemovingFromAMissingDatabankTouchesNoFile) {

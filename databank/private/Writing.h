@@ -40,7 +40,7 @@ void RecoverMissingDatabank(const std::string& databank, const std::string& path
 // accepts, then `tail`, through its claimed swap path: readers and a crash
 // see the old content or the new.
 platform::RewriteSerials RewriteDatabank(const std::string& databank, const std::string& path,
-                                         const std::function<bool(const std::string&)>& keep,
+                                         const std::function<bool(std::string_view)>& keep,
                                          const std::string& tail);
 
 // Replaces (or creates) the databank at the resolved `path` with `text` in one
