@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "databank/private/State.h"
+#include "logs/Logs.h"
 #include "platform/Files.h"
-#include "platform/LogFile.h"
 #include "platform/Text.h"
 
 namespace Data {
@@ -196,7 +196,7 @@ void ListDataStorage(const std::string& databank, const std::function<void(const
   constexpr long kLinesPerLook = 256;
   std::string path = LinePath(databank);
   if (path.empty()) return;
-  platform::LogBatch log_batch;
+  Logs::Batch log_batch;
   std::optional<platform::Stamp> stamp;
   std::string item;
   for (long n = 1;; ++n) {

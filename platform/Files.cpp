@@ -12,7 +12,6 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Host.h"
-#include "platform/LogFile.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"
 
@@ -214,7 +213,6 @@ TextFile::TextFile(const std::string& path, const std::string& host_path, int fl
 }
 
 void TextFile::OpenHost(const std::string& host_path, int flags, unsigned mode) {
-  WriteGatheredLogFor(host_path);
   serial_ = TakeSerial(path_);
   int fd = CurrentHost().Open(host_path, flags, static_cast<mode_t>(mode));
   if (fd < 0) {
