@@ -459,13 +459,7 @@ std::string ValueOrInput(const std::string& word, bool queue_text) {
     text.resize(text.size() - 2);
   else if (text.ends_with("\n"))
     text.pop_back();
-  if (!queue_text) return text;
-  std::string crlf;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) crlf += '\r';
-    crlf += text[i];
-  }
-  return crlf;
+  return queue_text ? platform::WithCrLfLineEnds(text) : text;
 }
 
 void ReadDashFromStandardInput(bool on) { dash_reads_input = on; }

@@ -23,6 +23,10 @@ std::string ResolveDatabank(const std::string& name);
 std::string KeyOfLine(const std::string& line);
 std::string ValueOfLine(const std::string& line);
 
+// Numbered files: the first of `folder`\1, `folder`\2, ... that names no
+// existing file; `folder` is given its closing "\" first.
+std::string NextNumberedFileName(std::string& folder);
+
 // Start-up: chooses tempdir (the "Temporary path" of C:\FileLoc, else NUVIK,
 // TEMP, TMP, else the program directory, written back when missing) and
 // runpath (the program directory).
@@ -61,7 +65,6 @@ void ForgetListings();
 
 // Swap files.
 std::string AllocateSwap(const std::string& databank);
-std::string NextNumberedFileName(std::string& folder);
 
 // Reading and writing entries. `value` is taken by reference: an in-place
 // write pads it with blanks, and the caller's text holds the padded value.

@@ -169,15 +169,7 @@ LineEndFix FixLineEnds(const std::string& databank) {
   LineEndFix fix;
   ReplaceDatabank(databank, [&]() -> std::optional<std::string> {
     std::string bytes = ReadWhole(ResolveDatabank(databank));
-    std::string fixed;
-    fixed.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
-        fixed += '\r';
-        ++fix.line_ends;
-      }
-      fixed += bytes[i];
-    }
+    std::string fixed = platform::WithCrLfLineEnds(bytes, &fix.line_ends);
     if (fix.line_ends == 0) return std::nullopt;
     // Decided under the writers' lock, on the text that would be replaced.
     fix.changed_answers = ChangedAnswers(bytes, fixed);

@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "databank/private/State.h"
+#include "logs/Logs.h"
 #include "platform/Files.h"
-#include "platform/LogFile.h"
 #include "platform/Memory.h"
 #include "platform/Text.h"
 
@@ -112,26 +112,22 @@ class WindowLines {
 };
 
 // Reads the file from where the index knows lines to its end, learning every
-// line start, and completes the index with the line count: the lines read,
-// less one when the last line read is empty.
+// line start, and completes the index with the line count.
 template <typename Lines>
 void ReadToEnd(Lines& file, LineIndex& index) {
   if (index.complete) return;
-  long lines = static_cast<long>(index.starts.size());
   std::string line;
-  bool last_empty = false;
-  if (lines > 0) {
+  if (!index.starts.empty()) {
     file.SeekTo(index.starts.back());
     index.starts.pop_back();
-    --lines;
   }
+  platform::LineCount count(static_cast<long>(index.starts.size()));
   for (int64_t offset = file.Offset(); file.ReadLine(line); offset = file.Offset()) {
     index.starts.push_back(offset);
-    ++lines;
-    last_empty = line.empty();
+    count.Saw(line);
   }
   index.complete = true;
-  index.count = last_empty ? lines - 1 : lines;
+  index.count = count.Lines();
 }
 
 // Reads line `line_number` into `result` (found: the line holds "="),
@@ -260,7 +256,7 @@ void ListDataStorage(const std::string& databank, const std::function<void(const
   constexpr long kLinesPerLook = 256;
   std::string path = LinePath(databank);
   if (path.empty()) return;
-  platform::LogBatch log_batch;
+  Logs::Batch log_batch;
   std::optional<platform::Stamp> stamp;
   std::string item;
   for (long n = 1;; ++n) {

@@ -1,5 +1,6 @@
 #include "databank/private/State.h"
 #include "logs/Logs.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 namespace Data {
@@ -38,6 +39,14 @@ std::string KeyOfLine(const std::string& line) { return std::string(KeyViewOfLin
 std::string ValueOfLine(const std::string& line) {
   size_t equals = line.find('=');
   return platform::Trim(equals == std::string::npos ? line : line.substr(equals + 1));
+}
+
+std::string NextNumberedFileName(std::string& folder) {
+  if (!platform::EndsWith(folder, "\\")) folder += "\\";
+  for (long n = 1;; ++n) {
+    std::string path = folder + std::to_string(n);
+    if (!platform::FileExists(path)) return path;
+  }
 }
 
 }  // namespace Data

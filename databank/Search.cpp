@@ -1,4 +1,5 @@
-#include "databank/private/Matching.h"
+#include "databank/private/Search.h"
+
 #include "databank/private/State.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -26,6 +27,10 @@ int ScanEntries(const std::string& path, Visit visit) {
 }
 
 }  // namespace
+
+bool Occurs(const std::string& text, const std::string& part) {
+  return !text.empty() && platform::ContainsIgnoringCase(text, part);
+}
 
 std::string FindEntry(const std::string& databank, const std::string& text) {
   std::string result;

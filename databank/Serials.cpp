@@ -1,6 +1,7 @@
 #include "databank/private/Batch.h"
 #include "databank/private/EntryRules.h"
-#include "databank/private/Matching.h"
+#include "databank/private/Numbers.h"
+#include "databank/private/Search.h"
 #include "databank/private/State.h"
 #include "databank/private/Writing.h"
 #include "platform/Files.h"

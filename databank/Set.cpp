@@ -179,8 +179,8 @@ void RewriteWithEntry(const std::string& databank, const std::string& path, cons
 }
 
 // The write-cache row of the value as written, and the four closing lines.
-void Close(const std::string& databank, const std::string& path, const std::string& key,
-           const std::string& value, const Outcome& outcome) {
+void CacheAndLogWritten(const std::string& databank, const std::string& path, const std::string& key,
+                        const std::string& value, const Outcome& outcome) {
   if (WriteCacheOn(State())) {
     std::optional<platform::Stamp> stamp = platform::StampOf(path);
     if (stamp) State().caches.write.Fill({Trim(ResolveDatabank(databank)), stamp, key, value});
@@ -209,7 +209,7 @@ void SetLocked(const std::string& databank, const std::string& path, const std::
     WriteOneEntry(path, key, value, outcome);
   }
   if (outcome.standard_method) RewriteWithEntry(databank, path, key, value, outcome);
-  Close(databank, path, key, value, outcome);
+  CacheAndLogWritten(databank, path, key, value, outcome);
 }
 
 // The value that the key holds in the file now (its first line's, trimmed),

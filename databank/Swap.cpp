@@ -131,7 +131,7 @@ std::string AllocateSwap(const std::string& databank) {
   return swap;
 }
 
-std::string ClaimSwap(const std::string& databank, const std::string& path) {
+std::string WaitAndClaimSwap(const std::string& databank, const std::string& path) {
   for (int attempt = 1;; ++attempt) {
     std::string swap = SwapPath(databank, platform::ListedName(databank));
     // A second name of the databank there is what a claim leaves when it
@@ -145,7 +145,7 @@ std::string ClaimSwap(const std::string& databank, const std::string& path) {
       return swap;
     }
     if (found != platform::SwapFound::kNothing && !WaitWhileTaken(databank, swap)) return "";
-    if (!platform::ClaimSwap(path, swap)) {
+    if (!platform::MakeSwapName(path, swap)) {
       // Taken again since the wait: a program that ignores the writers' lock
       // won it. The wait looks again, and says what stands there; a name
       // that never comes free ends the claim.
@@ -166,14 +166,6 @@ void RecoverMissingDatabank(const std::string& databank, const std::string& path
   if (path.empty() || platform::FileExists(path)) return;
   std::string swap = SwapPath(databank, path.substr(path.find_last_of('\\') + 1));
   if (platform::LookAtSwap(swap, path) != platform::SwapFound::kNothing) WaitWhileTaken(databank, swap);
-}
-
-std::string NextNumberedFileName(std::string& folder) {
-  if (!platform::EndsWith(folder, "\\")) folder += "\\";
-  for (long n = 1;; ++n) {
-    std::string path = folder + std::to_string(n);
-    if (!platform::FileExists(path)) return path;
-  }
 }
 
 }  // namespace Data

@@ -26,7 +26,7 @@ platform::RewriteSerials RewriteDatabank(const std::string& databank, const std:
                                          const std::function<bool(std::string_view)>& keep,
                                          const std::string& tail) {
   platform::CheckWritable(path);
-  std::string swap = ClaimSwap(databank, path);
+  std::string swap = WaitAndClaimSwap(databank, path);
   platform::RewriteSerials serials = platform::RewriteFile(path, swap, keep, tail);
   LogLeftover(swap, serials.leftover);
   return serials;
@@ -45,7 +45,7 @@ int ReplaceDatabankText(const std::string& databank, const std::string& path, co
   std::string swap;
   if (platform::FileExists(path)) {
     platform::CheckWritable(path);
-    swap = ClaimSwap(databank, path);
+    swap = WaitAndClaimSwap(databank, path);
   }
   platform::RewriteSerials serials = platform::ReplaceContent(path, text, swap);
   LogLeftover(swap, serials.leftover);

@@ -4,6 +4,7 @@
 #include "explorer/MainBox.h"
 #include "explorer/Survey.h"
 #include "interface/File.h"
+#include "logs/Logs.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 
@@ -99,6 +100,10 @@ std::string LoadingCaption(const std::string& format) {
 }
 
 void FillList(Window& window, std::string& path) {
+  // A listing elsewhere (one that opened this window from its events) may
+  // hold its log lines in a batch: the file shown holds every line logged
+  // before it opened, whichever format shows it.
+  Logs::Flush();
   window.listing = true;
   window.listing_path = path;
   window.listed = platform::StampOf(Data::ResolveDatabank(path));

@@ -11,16 +11,15 @@ FileSurvey Survey(const std::string& path) {
   try {
     platform::TextFile file(path, platform::TextFile::Mode::kRead);
     std::string line;
-    bool last_empty = false;
+    platform::LineCount count;
     // A lone LF is no line end for the store: it stays inside the line.
     while (file.ReadLine(line)) {
-      ++survey.lines;
-      last_empty = line.empty();
-      if (line.find_first_not_of(' ') != std::string::npos) survey.last_filled = survey.lines;
+      count.Saw(line);
+      if (line.find_first_not_of(' ') != std::string::npos) survey.last_filled = count.Read();
       survey.bare_line_feeds |= line.find('\n') != std::string::npos;
       survey.binary |= line.find('\0') != std::string::npos;
     }
-    if (last_empty) --survey.lines;
+    survey.lines = count.Lines();
     survey.readable = true;
   } catch (const platform::Error&) {
     return {};

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Clock.h"
+#include "platform/FakeClock.h"
 #include "tests/Sandbox.h"
 
 namespace fuzz {

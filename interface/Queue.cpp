@@ -112,7 +112,7 @@ void DeleteTopEntry(std::string& path) {
   // A name that another program takes between the choice and the claim
   // sends it back for another; a name that is never free ends it.
   std::string swap = AllocateInterfaceSwap(path);
-  for (int attempt = 1; !platform::ClaimSwap(path, swap); ++attempt) {
+  for (int attempt = 1; !platform::MakeSwapName(path, swap); ++attempt) {
     if (attempt == kMostClaims) throw platform::Error("link", swap, platform::ReasonOf(EEXIST));
     swap = AllocateInterfaceSwap(path);
   }

@@ -1,8 +1,6 @@
 #include "platform/Clock.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -61,22 +59,6 @@ Clock& CurrentClock() {
 }
 
 void InstallClock(Clock* clock) { installed = clock; }
-
-Moment FakeClock::Now() {
-  if (on_reading) on_reading(*this);
-  Moment reading = now_;
-  if (step_ != 0) Advance(step_);
-  return reading;
-}
-
-void FakeClock::Set(float seconds_since_midnight) {
-  elapsed_ += std::max(0.0, static_cast<double>(seconds_since_midnight) - now_.seconds_since_midnight);
-  now_.seconds_since_midnight = seconds_since_midnight;
-  int whole = static_cast<int>(std::floor(seconds_since_midnight));
-  now_.hour = whole / 3600 % 24;
-  now_.minute = whole / 60 % 60;
-  now_.second = whole % 60;
-}
 
 std::string DateText(const Moment& moment) {
   return Format("%02d-%02d-%04d", moment.month, moment.day, moment.year);

@@ -12,13 +12,24 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Host.h"
-#include "platform/LogFile.h"
 #include "platform/Memory.h"
 #include "platform/Paths.h"
 
 namespace platform {
 
 namespace {
+
+// Where the line that begins at `position` of `text` stops, and where the
+// next begins: a line ends at CR LF or at a lone CR, and a lone LF is an
+// ordinary character. Without a CR the line runs to the end of the text.
+struct LineSpan {
+  size_t stop, next;
+};
+LineSpan NextLineSpan(std::string_view text, size_t position) {
+  size_t cr = text.find('\r', position);
+  if (cr == std::string_view::npos) return {text.size(), text.size()};
+  return {cr, cr + 1 < text.size() && text[cr + 1] == '\n' ? cr + 2 : cr + 1};
+}
 
 constexpr int kMaxSerial = 255;
 // Reads start small, since most look for something near the top, and grow
@@ -214,7 +225,6 @@ TextFile::TextFile(const std::string& path, const std::string& host_path, int fl
 }
 
 void TextFile::OpenHost(const std::string& host_path, int flags, unsigned mode) {
-  WriteGatheredLogFor(host_path);
   serial_ = TakeSerial(path_);
   int fd = CurrentHost().Open(host_path, flags, static_cast<mode_t>(mode));
   if (fd < 0) {
@@ -250,17 +260,14 @@ bool TextFile::ReadLine(std::string& line) {
       last_line_ended_ = false;
       return took_any;
     }
-    size_t cr = buffer_.find('\r', position_);
-    size_t end = cr == std::string::npos ? buffer_.size() : cr;
-    line.append(buffer_, position_, end - position_);
-    offset_ += static_cast<int64_t>(end - position_);
-    position_ = end;
+    LineSpan span = NextLineSpan(buffer_, position_);
+    line.append(buffer_, position_, span.stop - position_);
+    offset_ += static_cast<int64_t>(span.next - position_);
+    position_ = span.next;
     took_any = true;
-    if (cr == std::string::npos) continue;
-    ++position_;
-    ++offset_;
-    if (position_ >= buffer_.size()) Fill();
-    if (position_ < buffer_.size() && buffer_[position_] == '\n') {
+    if (span.stop == buffer_.size()) continue;  // no CR here: the line goes on
+    // A CR that ends what is buffered: its LF, if any, comes with the next piece.
+    if (span.next == span.stop + 1 && position_ == buffer_.size() && Fill() && buffer_[position_] == '\n') {
       ++position_;
       ++offset_;
     }
@@ -323,13 +330,10 @@ bool TextLines::ReadLine(std::string& line) {
 
 bool TextLines::ReadLine(std::string_view& line, std::string_view& end) {
   if (position_ >= text_.size()) return false;
-  size_t cr = text_.find('\r', position_);
-  size_t stop = cr == std::string_view::npos ? text_.size() : cr;
-  size_t next = stop;
-  if (cr != std::string_view::npos) next += next + 1 < text_.size() && text_[next + 1] == '\n' ? 2 : 1;
-  line = text_.substr(position_, stop - position_);
-  end = text_.substr(stop, next - stop);
-  position_ = next;
+  LineSpan span = NextLineSpan(text_, position_);
+  line = text_.substr(position_, span.stop - position_);
+  end = text_.substr(span.stop, span.next - span.stop);
+  position_ = span.next;
   return true;
 }
 

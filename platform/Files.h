@@ -161,6 +161,25 @@ class TextLines {
   size_t position_ = 0;
 };
 
+// The count of a file's lines as the store counts them (CountLines, the
+// explorer's progress): the lines read, less one when the last line read is
+// empty, since a last line end does not begin a line. Counting may go on
+// from `read` lines known already.
+class LineCount {
+ public:
+  explicit LineCount(long read = 0) : read_(read) {}
+  void Saw(std::string_view line) {
+    ++read_;
+    last_empty_ = line.empty();
+  }
+  long Read() const { return read_; }
+  long Lines() const { return last_empty_ ? read_ - 1 : read_; }
+
+ private:
+  long read_;
+  bool last_empty_ = false;
+};
+
 // The file serial that a file opened now would take (0: none is free).
 int NextFileSerial();
 

@@ -28,9 +28,9 @@ void ShowMessageBox(const MessageBoxRequest& request);
 void ProcessPendingEvents();
 
 // Tells the user of something that goes on but is less safe than usual (a
-// write without the writers' lock): the command-line tool prints it, the
-// explorer shows it in its status bar; without a hook it goes to standard
-// error. Each text is told once per program run.
+// write without the writers' lock) through the program's hook, which shows
+// it where its user looks; without a hook it goes to standard error. Each
+// text is told once per program run.
 void Warn(const std::string& text);
 
 }  // namespace platform

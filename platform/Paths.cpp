@@ -61,7 +61,8 @@ void EnsureFolder(const std::string& host_folder) {
 // The entry of `folder` named `name`: exact when it exists, else the first
 // (in byte order) that matches without regard to case, else `name` itself.
 // `info` receives the entry's facts and `found` whether it exists.
-std::string FindEntry(const std::string& folder, const std::string& name, struct stat* info, bool* found) {
+std::string MatchFolderEntry(const std::string& folder, const std::string& name, struct stat* info,
+                             bool* found) {
   Host& host = CurrentHost();
   std::string prefix = folder == "/" ? "/" : folder + "/";
   *found = host.Stat(prefix + name, info) == 0;
@@ -156,7 +157,7 @@ HostLook LookUp(const std::string& windows_path) {
   look.path = folder;
   look.exists = CurrentHost().Stat(folder, &look.info) == 0;
   for (const std::string& part : parts) {
-    std::string name = look.exists ? FindEntry(look.path, part, &look.info, &look.exists) : part;
+    std::string name = look.exists ? MatchFolderEntry(look.path, part, &look.info, &look.exists) : part;
     look.path = look.path == "/" ? "/" + name : look.path + "/" + name;
   }
   if (look.exists) {

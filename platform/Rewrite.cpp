@@ -279,7 +279,7 @@ void CheckWritable(const std::string& path) {
   CurrentHost().Close(fd);
 }
 
-bool ClaimSwap(const std::string& path, const std::string& swap) {
+bool MakeSwapName(const std::string& path, const std::string& swap) {
   Host& host = CurrentHost();
   std::string real = RealHostPath(path);
   std::string swap_host = ToHost(swap);

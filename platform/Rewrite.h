@@ -33,7 +33,7 @@ void CheckWritable(const std::string& path);
 // the file is another user's, since that user's link could not be removed
 // again. The claim never replaces nor follows anything at `swap`: it
 // returns false when the name is taken.
-bool ClaimSwap(const std::string& path, const std::string& swap);
+bool MakeSwapName(const std::string& path, const std::string& swap);
 
 // What stands at a swap path, looked at without following a link.
 enum class SwapFound {

@@ -71,6 +71,21 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+std::string WithCrLfLineEnds(std::string_view text, long* added) {
+  std::string result;
+  result.reserve(text.size());
+  long count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+      result += '\r';
+      ++count;
+    }
+    result += text[i];
+  }
+  if (added != nullptr) *added = count;
+  return result;
+}
+
 bool CaseInsensitiveLess(std::string_view a, std::string_view b) {
   size_t common = std::min(a.size(), b.size());
   size_t i = 0;

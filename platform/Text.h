@@ -20,6 +20,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool ContainsIgnoringCase(std::string_view text, std::string_view part);
 bool StartsWith(std::string_view text, std::string_view prefix);
 bool EndsWith(std::string_view text, std::string_view suffix);
+// `text` with a CR put before every LF that has none, so that every line
+// ends in CR LF; `added`, when given, receives how many were put in.
+std::string WithCrLfLineEnds(std::string_view text, long* added = nullptr);
 
 // The case-insensitive order of sorted lists: bytes compared with ASCII
 // letters folded to lower case; texts equal so are ordered by their raw bytes.

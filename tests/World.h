@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+// The fake clock of the test-only library, which every test may install.
+#include "platform/FakeClock.h"
 #include "tests/Sandbox.h"
 
 // A fresh world for each test: drives below a temporary root, the program

@@ -173,6 +173,7 @@ TEST_F(LinesTest, ListingLogsEveryLineOnceAndInOrderThoughInBatches) {
     ++item;
     if (item == 1000) Logs::WriteIoLog("caller's line");
     if (item == 1500) {
+      Logs::Flush();
       platform::TextFile file(log, platform::TextFile::Mode::kRead);
       for (std::string line; file.ReadLine(line);) seen_midway.push_back(line.substr(line.find("| ") + 2));
     }
@@ -209,7 +210,7 @@ TEST_F(LinesTest, ListingLinesGatheredForTheLogAreWrittenWhenTheCallerThrows) {
 
 // A log that cannot be written stops the listing at its first line, as it
 // did line by line. One that fails later, found out while a line for
-// another log is written or while the log is opened, is the listing's
+// another log is written or while the log is read back, is the listing's
 // failure, reported at its end: that call goes through, and the lines
 // after the lost piece reach the log. A failure kept by a listing that ends
 // by an exception is not reported by the next listing.
@@ -231,7 +232,10 @@ TEST_F(LinesTest, ListingReportsALogThatCannotBeWritten) {
 
   const std::function<void()> triggers[] = {
       [] { Logs::WriteLog("C:\\Prog\\Other.log", "another module's line"); },
-      [&] { platform::TextFile(log, platform::TextFile::Mode::kRead).Close(); },
+      [&] {
+        Logs::Flush();
+        platform::TextFile(log, platform::TextFile::Mode::kRead).Close();
+      },
   };
   for (const auto& trigger : triggers) {
     host_.Heal();

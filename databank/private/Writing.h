@@ -29,7 +29,7 @@ class WriteLock {
 // shared folder stays at it: the rewrite goes on without a swap name then,
 // as the writers' lock keeps the system's other writers out. Called under
 // the writers' lock.
-std::string ClaimSwap(const std::string& databank, const std::string& path);
+std::string WaitAndClaimSwap(const std::string& databank, const std::string& path);
 
 // Where the databank's file is missing and a swap file under its name holds
 // its old content, waits for that swap file as for any other and, when it

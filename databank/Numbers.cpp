@@ -1,4 +1,4 @@
-#include "databank/private/Matching.h"
+#include "databank/private/Numbers.h"
 
 #include <cstdint>
 #include <limits>
@@ -7,10 +7,6 @@
 #include "platform/Text.h"
 
 namespace Data {
-
-bool Occurs(const std::string& text, const std::string& part) {
-  return !text.empty() && platform::ContainsIgnoringCase(text, part);
-}
 
 long LeadingNumber(const std::string& text, const std::string& operation) {
   double value = platform::RoundHalfEven(platform::LeadingDecimal(text));

@@ -4,10 +4,6 @@
 
 namespace Data {
 
-// Whether `part` occurs in `text`, letter case aside. An empty text holds
-// nothing, not even the empty part.
-bool Occurs(const std::string& text, const std::string& part);
-
 // The decimal number at the start of `text` (blanks before it passed over, a
 // sign and a fraction taken), rounded to a whole number, halves to even; 0
 // when there is none. Raises on a number beyond the 32-bit range.
