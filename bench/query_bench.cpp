@@ -1,16 +1,20 @@
 // Queries as a long-running program of the family makes them: a hit that the
 // read cache answers, misses of keys near the top and at the end of the
-// databank, and the scan of a large databank for a key that is not there, in
-// bytes per second. A miss asks for four keys in turn, one more than the
-// cache holds, so that none is answered from it. The large databank (256 MiB,
-// 1 GiB with NUVIK_BENCH_LARGE=1) is written once to /tmp/nuvik-bench-large.
+// databank, the scan of a large databank for a key that is not there, in
+// bytes per second, and queries of keys spread over a databank, which its
+// key index answers. The misses and the scans run with key indexes off:
+// they measure the scan that a first query of a file makes. A miss asks for four keys in turn, one more than
+// the cache holds, so that none is answered from it. The large databank (256 MiB, 1 GiB with
+// NUVIK_BENCH_LARGE=1) is written once to /tmp/nuvik-bench-large.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <vector>
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchWorld.h"
 #include "databank/Data.h"
+#include "databank/private/State.h"
 #include "platform/Files.h"
 
 namespace {
@@ -28,9 +32,11 @@ void CountWholeFile(benchmark::State& state, const std::string& databank) {
 }
 
 // A databank of the benchmark's size, with the logs as it asks; `settled`:
-// one whose last change lies a few seconds back, as most are.
-std::string Prepare(benchmark::State& state, bool settled = true) {
+// one whose last change lies a few seconds back, as most are. Key indexes
+// are off unless `indexed`.
+std::string Prepare(benchmark::State& state, bool settled = true, bool indexed = false) {
   Data::ClearCaches();
+  Data::State().key_index_budget = indexed ? Data::StoreState{}.key_index_budget : 0;
   bench::SwitchLogs(state.range(1) != 0);
   long lines = state.range(0);
   std::string name = "query" + std::to_string(lines);
@@ -65,8 +71,35 @@ void QueryMissEnd(benchmark::State& state) {
   CountWholeFile(state, databank);
 }
 
+// Keys spread over the databank, none twice in a row: a long-running reader
+// whose queries miss the caches, answered by the key index that the second
+// query of the file built (before the timing; IndexBuild times that).
+void QuerySpread(benchmark::State& state) {
+  std::string databank = Prepare(state, true, true);
+  long n = state.range(0);
+  std::vector<std::string> keys;
+  for (long i = 0; i < 4096; ++i) keys.push_back(Key(1 + (i * 7919) % n));
+  Data::Query(databank, keys[0]);
+  Data::Query(databank, keys[1]);
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(Data::Query(databank, keys[i++ % keys.size()]));
+}
+
+// What a long-running reader pays once a file: the first query of the last
+// key (a scan) and the second, which builds the key index.
+void IndexBuild(benchmark::State& state) {
+  std::string databank = Prepare(state, true, true);
+  long n = state.range(0);
+  for (auto _ : state) {
+    Data::ClearCaches();
+    Data::Query(databank, Key(n));
+    benchmark::DoNotOptimize(Data::Query(databank, Key(n - 1)));
+  }
+}
+
 void ScanLarge(benchmark::State& state) {
   Data::ClearCaches();
+  Data::State().key_index_budget = 0;
   bench::SwitchLogs(false);
   std::string databank = BenchWorld::LargeDatabank(state.range(0) << 20);
   QueryInTurn(state, databank, {"Absent1", "Absent2", "Absent3", "Absent4"});
@@ -84,6 +117,8 @@ BENCHMARK(QueryHit)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QueryHitJustChanged)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(QueryMissTop)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QueryMissEnd)->Apply(bench::LinesAndLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuerySpread)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond);
+BENCHMARK(IndexBuild)->Apply(bench::LinesAndLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanLarge)->Apply(LargeSizes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

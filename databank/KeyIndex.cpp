@@ -44,7 +44,7 @@ uint64_t KeyHash(const char* begin, const char* end) {
 
 KeyIndex::KeyIndex(std::string text) : text_(std::move(text)) {
   size_t lines = static_cast<size_t>(std::count(text_.begin(), text_.end(), '\r')) + 1;
-  slots_.resize(std::bit_ceil(std::max<size_t>(2 * lines, 16)));
+  slots_.resize(std::bit_ceil(std::max<size_t>(lines + lines / 3, 16)));
   size_t mask = slots_.size() - 1;
   ForEachEntryLine(text_, [&](const char* line, const char* equals, const char*, int64_t offset) {
     uint64_t hash = KeyHash(line, equals);

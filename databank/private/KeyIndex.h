@@ -32,7 +32,7 @@ class KeyIndex {
     int64_t offset = 0;
   };
   std::string text_;
-  // Open addressing, a power of two, at most half full. Two keys of one hash
+  // Open addressing, a power of two, at most three quarters full. Two keys of one hash
   // share the slot of the first line of either: Find then searches the text
   // from that line on (neither key has a line before it).
   std::vector<Slot> slots_;
