@@ -54,12 +54,14 @@ void ForgetListings();
 std::string AllocateSwap(const std::string& databank);
 std::string NextNumberedFileName(std::string& folder);
 
-// Reading and writing entries. `value` is taken by reference: an in-place
-// write pads it with blanks, and the caller's text holds the padded value.
+// Reading and writing entries.
 std::string Query(const std::string& databank, const std::string& key);
-void Set(const std::string& databank, const std::string& key, std::string& value);
-// The same for a caller that does not need the padded value back.
 void Set(const std::string& databank, const std::string& key, const std::string& value);
+// Set, answering the value as it was written: where Set wrote it in place
+// over a longer value it is padded with blanks to that value's room ("re"
+// over "red" answers "re "), which is what the family's programs show after
+// a set; in every other case `value` as given.
+std::string SetReturningPadded(const std::string& databank, const std::string& key, const std::string& value);
 void RemoveEntry(const std::string& databank, const std::string& key);
 
 // Compare-and-set. Under the databank's writers' lock, reads the value that

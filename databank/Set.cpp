@@ -220,9 +220,8 @@ std::string StoredValue(const std::string& path, const std::string& key) {
   return stored ? Trim(ValueOfLine(Trim(stored->text))) : "";
 }
 
-}  // namespace
-
-void Set(const std::string& databank, const std::string& key, std::string& value) {
+// Set, leaving in `value` what was written: padded where it went in place.
+void SetPadding(const std::string& databank, const std::string& key, std::string& value) {
   if (Trim(databank).empty() || Trim(key).empty()) return;
   RequireStorable("Set", databank, key, value);
   std::string path = WrittenPath(databank);
@@ -231,8 +230,6 @@ void Set(const std::string& databank, const std::string& key, std::string& value
   WriteLock lock(path);
   SetLocked(databank, path, key, value);
 }
-
-namespace {
 
 // The compare-and-set of SetIf and RemoveEntryIf: under the writers' lock,
 // `write` runs only when the key's stored value equals `expected`.
@@ -306,8 +303,14 @@ BatchOutcome ApplyBatch(const std::string& databank, const std::vector<BatchChan
 }
 
 void Set(const std::string& databank, const std::string& key, const std::string& value) {
+  SetReturningPadded(databank, key, value);
+}
+
+std::string SetReturningPadded(const std::string& databank, const std::string& key,
+                               const std::string& value) {
   std::string written = value;
-  Set(databank, key, written);
+  SetPadding(databank, key, written);
+  return written;
 }
 
 void RemoveEntry(const std::string& databank, const std::string& key) {
