@@ -10,6 +10,7 @@
 #include "databank/private/Writing.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/Rewrite.h"
 #include "platform/Text.h"
 
@@ -87,7 +88,8 @@ bool WriteCacheOn(const StoreState& state) { return !state.WriteCacheOff && !sta
 long Inscribe(const std::string& path, int64_t offset, const std::string& value) {
   platform::TextFile file(path, platform::TextFile::Mode::kUpdate);
   std::string old = file.ReadAt(offset, value.size());
-  if (old.size() != value.size()) throw platform::Error("read", path, "read past the end of the file");
+  if (old.size() != value.size())
+    throw platform::Error("read", path, "read past the end of the file", platform::ToHost(path));
   long differing = 0;
   size_t first = value.size();
   size_t last = 0;
