@@ -130,7 +130,7 @@ void SetEntry(const Words& a, std::ostream& out) {
   std::string value = w[2];
   std::optional<std::string> expected = Expected(given);
   if (!expected) {
-    Data::Set(w[0], w[1], value);
+    value = Data::SetReturningPadded(w[0], w[1], value);
   } else {
     std::string found;
     if (!Data::SetIf(w[0], w[1], *expected, value, &found)) throw ConditionFailed(Unmet(w[1], found));

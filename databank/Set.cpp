@@ -10,6 +10,7 @@
 #include "databank/private/Writing.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/Rewrite.h"
 #include "platform/Text.h"
 
@@ -87,7 +88,8 @@ bool WriteCacheOn(const StoreState& state) { return !state.WriteCacheOff && !sta
 long Inscribe(const std::string& path, int64_t offset, const std::string& value) {
   platform::TextFile file(path, platform::TextFile::Mode::kUpdate);
   std::string old = file.ReadAt(offset, value.size());
-  if (old.size() != value.size()) throw platform::Error("read", path, "read past the end of the file");
+  if (old.size() != value.size())
+    throw platform::Error("read", path, "read past the end of the file", platform::ToHost(path));
   long differing = 0;
   size_t first = value.size();
   size_t last = 0;
@@ -220,9 +222,8 @@ std::string StoredValue(const std::string& path, const std::string& key) {
   return stored ? Trim(ValueOfLine(Trim(stored->text))) : "";
 }
 
-}  // namespace
-
-void Set(const std::string& databank, const std::string& key, std::string& value) {
+// Set, leaving in `value` what was written: padded where it went in place.
+void SetPadding(const std::string& databank, const std::string& key, std::string& value) {
   if (Trim(databank).empty() || Trim(key).empty()) return;
   RequireStorable("Set", databank, key, value);
   std::string path = WrittenPath(databank);
@@ -231,8 +232,6 @@ void Set(const std::string& databank, const std::string& key, std::string& value
   WriteLock lock(path);
   SetLocked(databank, path, key, value);
 }
-
-namespace {
 
 // The compare-and-set of SetIf and RemoveEntryIf: under the writers' lock,
 // `write` runs only when the key's stored value equals `expected`.
@@ -306,8 +305,14 @@ BatchOutcome ApplyBatch(const std::string& databank, const std::vector<BatchChan
 }
 
 void Set(const std::string& databank, const std::string& key, const std::string& value) {
+  SetReturningPadded(databank, key, value);
+}
+
+std::string SetReturningPadded(const std::string& databank, const std::string& key,
+                               const std::string& value) {
   std::string written = value;
-  Set(databank, key, written);
+  SetPadding(databank, key, written);
+  return written;
 }
 
 void RemoveEntry(const std::string& databank, const std::string& key) {

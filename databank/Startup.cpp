@@ -1,5 +1,3 @@
-#include <utility>
-
 #include "databank/private/State.h"
 #include "platform/Environment.h"
 #include "platform/ScopedFlag.h"
@@ -14,7 +12,7 @@ std::string ChooseTemporaryDirectory() {
     if (!tempdir.empty()) break;
   }
   if (tempdir.empty()) tempdir = platform::ProgramDirectory();
-  Set("C:\\FileLoc", "Temporary path", std::as_const(tempdir));
+  Set("C:\\FileLoc", "Temporary path", tempdir);
   return tempdir;
 }
 
@@ -24,7 +22,7 @@ std::string MachinePath(const std::string& key, const std::string& name) {
   std::string path = Query("C:\\FileLoc", key);
   if (!path.empty()) return path;
   path = State().tempdir + "\\" + name;
-  Set("C:\\FileLoc", key, std::as_const(path));
+  Set("C:\\FileLoc", key, path);
   return path;
 }
 

@@ -5,7 +5,6 @@
 #include "databank/private/Writing.h"
 #include "logs/Logs.h"
 #include "platform/Clock.h"
-#include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Rewrite.h"
 #include "platform/Text.h"
@@ -149,7 +148,7 @@ std::string WaitAndClaimSwap(const std::string& databank, const std::string& pat
       // Taken again since the wait: a program that ignores the writers' lock
       // won it. The wait looks again, and says what stands there; a name
       // that never comes free ends the claim.
-      if (attempt == kMostClaims) throw platform::Error("link", swap, platform::ReasonOf(EEXIST));
+      if (attempt == kMostClaims) platform::CheckHostResult(-EEXIST, "link", swap);
       continue;
     }
     try {

@@ -9,7 +9,6 @@
 #include "interface/private/FileState.h"
 #include "logs/Logs.h"
 #include "platform/Clock.h"
-#include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Rewrite.h"
 #include "platform/Text.h"
@@ -113,7 +112,7 @@ void DeleteTopEntry(std::string& path) {
   // sends it back for another; a name that is never free ends it.
   std::string swap = AllocateInterfaceSwap(path);
   for (int attempt = 1; !platform::MakeSwapName(path, swap); ++attempt) {
-    if (attempt == kMostClaims) throw platform::Error("link", swap, platform::ReasonOf(EEXIST));
+    if (attempt == kMostClaims) platform::CheckHostResult(-EEXIST, "link", swap);
     swap = AllocateInterfaceSwap(path);
   }
   bool seen = false;

@@ -34,8 +34,10 @@ std::string InstalledProgramDirectory(const std::string& executable) {
   host.MakeFolder(ToHost("C:\\NUVIK"));
   host.MakeFolder(host_folder);
   std::string link = host_folder + "/" + executable.substr(executable.find_last_of('/') + 1);
-  if (::symlink(executable.c_str(), link.c_str()) < 0 && errno != EEXIST)
-    throw Error("symlink", windows, ReasonOf(errno), link);
+  if (::symlink(executable.c_str(), link.c_str()) < 0 && errno != EEXIST) {
+    int error = errno;
+    throw Error("symlink", windows, ReasonOf(error), link, error);
+  }
   return windows;
 }
 

@@ -17,12 +17,14 @@ std::string Compose(const std::string& operation, const std::string& path, const
 
 }  // namespace
 
-Error::Error(std::string operation, std::string path, std::string reason, std::string host_path)
+Error::Error(std::string operation, std::string path, std::string reason, std::string host_path,
+             int error_number)
     : std::runtime_error(Compose(operation, path, reason, host_path)),
       operation_(std::move(operation)),
       path_(std::move(path)),
       reason_(std::move(reason)),
-      host_path_(std::move(host_path)) {}
+      host_path_(std::move(host_path)),
+      error_number_(error_number) {}
 
 std::string ReasonOf(int error_number) {
   switch (error_number) {

@@ -35,8 +35,10 @@ constexpr uint32_t kChanges =
 }  // namespace
 
 void CatchInterrupts() {
-  if (interrupt_pipe[0] < 0 && ::pipe2(interrupt_pipe, O_CLOEXEC | O_NONBLOCK) < 0)
-    throw Error("watch", "", std::strerror(errno));
+  if (interrupt_pipe[0] < 0 && ::pipe2(interrupt_pipe, O_CLOEXEC | O_NONBLOCK) < 0) {
+    int error = errno;
+    throw Error("watch", "", std::strerror(error), "", error);
+  }
   struct sigaction action = {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);

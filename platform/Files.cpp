@@ -49,7 +49,7 @@ int TakeSerial(const std::string& path) {
       return serial;
     }
   }
-  throw Error("open", path, "too many open files (255 at most)");
+  throw Error("open", path, "too many open files (255 at most)", ToHost(path), EMFILE);
 }
 
 std::string HostName(const std::string& host_path) {
@@ -68,9 +68,9 @@ void CheckRename(int result, const std::string& from, const std::string& to, con
   std::string host_from = ToHost(from);
   struct stat info;
   if (CurrentHost().Stat(host_from, &info) < 0)
-    throw Error("rename", from, MissingFileReason(host_from), host_from);
+    throw Error("rename", from, MissingFileReason(host_from), host_from, ENOENT);
   std::string host_to = ToHost(to);
-  throw Error("rename", to, MissingFileReason(host_to), host_to);
+  throw Error("rename", to, MissingFileReason(host_to), host_to, ENOENT);
 }
 
 void CopyFile(const std::string& from, const std::string& to) {
@@ -90,7 +90,10 @@ void CopyFile(const std::string& from, const std::string& to) {
 }  // namespace
 
 void CheckHostResult(long result, const char* operation, const std::string& path) {
-  if (result < 0) throw Error(operation, path, ReasonOf(static_cast<int>(-result)), ToHost(path));
+  if (result < 0) {
+    auto error_number = static_cast<int>(-result);
+    throw Error(operation, path, ReasonOf(error_number), ToHost(path), error_number);
+  }
 }
 
 int NextFileSerial() {
@@ -178,7 +181,7 @@ int64_t FileLength(const std::string& path) {
     struct stat info;
     Check(CurrentHost().Stat(look.path, &info), "length", path);
   }
-  if (S_ISDIR(look.info.st_mode)) throw Error("length", path, ReasonOf(EISDIR), look.path);
+  if (S_ISDIR(look.info.st_mode)) throw Error("length", path, ReasonOf(EISDIR), look.path, EISDIR);
   return static_cast<int64_t>(look.info.st_size);
 }
 
@@ -230,7 +233,7 @@ void TextFile::OpenHost(const std::string& host_path, int flags, unsigned mode) 
   if (fd < 0) {
     serial_taken[serial_] = false;
     serial_ = 0;
-    throw Error("open", path_, fd == -ENOENT ? MissingFileReason(host_path) : ReasonOf(-fd), host_path);
+    throw Error("open", path_, fd == -ENOENT ? MissingFileReason(host_path) : ReasonOf(-fd), host_path, -fd);
   }
   fd_ = fd;
 }

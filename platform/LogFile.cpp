@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <map>
 
 #include "platform/Error.h"
@@ -46,8 +47,9 @@ void AppendToLog(const std::string& path, const std::string& text) {
     ssize_t written = host.Write(found->second.fd, text.data(), text.size());
     if (written == static_cast<ssize_t>(text.size())) return;
     Forget(path);
-    if (written < 0) throw Error("write", path, ReasonOf(static_cast<int>(-written)));
-    throw Error("write", path, "disk full");
+    // A short write without an error is the host's sign of a full disk.
+    int error = written < 0 ? static_cast<int>(-written) : ENOSPC;
+    throw Error("write", path, ReasonOf(error), look.path, error);
   }
   Forget(path);
   {

@@ -55,7 +55,7 @@ void EnsureFolder(const std::string& host_folder) {
   if (slash != std::string::npos && slash > 0) EnsureFolder(host_folder.substr(0, slash));
   int result = host.MakeFolder(host_folder);
   if (result < 0 && result != -EEXIST)
-    throw Error("mkdir", ToWindows(host_folder), ReasonOf(-result), host_folder);
+    throw Error("mkdir", ToWindows(host_folder), ReasonOf(-result), host_folder, -result);
 }
 
 // The entry of `folder` named `name`: exact when it exists, else the first

@@ -53,13 +53,16 @@ void Spawn(const std::string& program, const std::vector<std::string>& arguments
   argv.push_back(nullptr);
 
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) < 0) throw Error("start", shown_path, ReasonOf(errno), shown_host);
+  if (::pipe2(report, O_CLOEXEC) < 0) {
+    int error = errno;
+    throw Error("start", shown_path, ReasonOf(error), shown_host, error);
+  }
   pid_t child = ::fork();
   if (child < 0) {
     int error = errno;
     ::close(report[0]);
     ::close(report[1]);
-    throw Error("start", shown_path, ReasonOf(error), shown_host);
+    throw Error("start", shown_path, ReasonOf(error), shown_host, error);
   }
   if (child == 0) {
     ::close(report[0]);
@@ -90,7 +93,8 @@ void Spawn(const std::string& program, const std::vector<std::string>& arguments
     count = ::read(report[0], &exec_error, sizeof exec_error);
   } while (count < 0 && errno == EINTR);
   ::close(report[0]);
-  if (count == sizeof exec_error) throw Error("start", shown_path, ReasonOf(exec_error), shown_host);
+  if (count == sizeof exec_error)
+    throw Error("start", shown_path, ReasonOf(exec_error), shown_host, exec_error);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw Error("start", shown_path, "the program could not be started", shown_host);
 }
@@ -101,8 +105,8 @@ void StartProgram(const std::string& command_line, int window_style) {
   if (StartsWith(command_line, "Start ")) {
     std::string path = command_line.substr(6);
     std::string opener = FindXdgOpen();
-    if (opener.empty()) throw Error("start", path, "xdg-open is not installed");
     std::string host_path = ToHost(path);
+    if (opener.empty()) throw Error("start", path, "xdg-open is not installed", host_path, ENOENT);
     Spawn(opener, {opener, host_path}, "/", window_style, path, host_path);
     return;
   }
@@ -114,9 +118,11 @@ void StartProgram(const std::string& command_line, int window_style) {
     if (IsExecutableFile(without_extension)) host_path = without_extension;
   }
   struct stat info;
-  if (::stat(host_path.c_str(), &info) < 0)
-    throw Error("start", command_line, errno == ENOENT ? MissingFileReason(host_path) : ReasonOf(errno),
-                host_path);
+  if (::stat(host_path.c_str(), &info) < 0) {
+    int error = errno;
+    throw Error("start", command_line, error == ENOENT ? MissingFileReason(host_path) : ReasonOf(error),
+                host_path, error);
+  }
   if (!IsExecutableFile(host_path))
     throw Error("start", command_line, "not an executable program file", host_path);
   std::string folder = host_path.substr(0, host_path.find_last_of('/'));

@@ -64,7 +64,7 @@ class Replacement {
                       old_facts != nullptr ? 0600 : 0666);
         break;
       } catch (const Error& error) {
-        if (error.reason() != ReasonOf(EEXIST) || n == kNewFileNames) throw;
+        if (error.error_number() != EEXIST || n == kNewFileNames) throw;
       }
     }
     if (old_facts == nullptr) return;
@@ -289,8 +289,8 @@ bool MakeSwapName(const std::string& path, const std::string& swap) {
   if (result == -ENOENT) {
     // Name what is missing: the file, or the folder that was to hold the swap.
     struct stat info;
-    if (host.Stat(real, &info) < 0) throw Error("link", path, MissingFileReason(real), real);
-    throw Error("link", swap, MissingFileReason(swap_host), swap_host);
+    if (host.Stat(real, &info) < 0) throw Error("link", path, MissingFileReason(real), real, ENOENT);
+    throw Error("link", swap, MissingFileReason(swap_host), swap_host, ENOENT);
   }
   if (result != -EXDEV && result != -EPERM && result != -EOPNOTSUPP && result != -EMLINK)
     CheckHostResult(result, "link", swap);
@@ -300,7 +300,7 @@ bool MakeSwapName(const std::string& path, const std::string& swap) {
   try {
     copy.emplace(swap, swap_host, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, source.Facts().st_mode & 0666);
   } catch (const Error& error) {
-    if (error.reason() == ReasonOf(EEXIST)) return false;
+    if (error.error_number() == EEXIST) return false;
     throw;
   }
   try {

@@ -39,8 +39,9 @@ std::string FolderOf(const std::string& host_path) {
   return slash == 0 ? "/" : host_path.substr(0, slash);
 }
 
-[[noreturn]] void RefuseLockFile(const std::string& lock_path, const std::string& reason) {
-  throw Error("lock", ToWindows(lock_path), reason, lock_path);
+// `error_number`: the host's, where a host call failed.
+[[noreturn]] void RefuseLockFile(const std::string& lock_path, const std::string& reason, int error_number) {
+  throw Error("lock", ToWindows(lock_path), reason, lock_path, error_number);
 }
 
 // Gives a lock file of the user's own the permission bits and group of the
@@ -68,20 +69,22 @@ std::optional<int> OpenLockFile(const std::string& path, const std::string& lock
       int result = host.StatOpen(fd, &lock);
       if (result < 0 || !S_ISREG(lock.st_mode)) {
         host.Close(fd);
-        RefuseLockFile(lock_path, result < 0 ? ReasonOf(-result) : "the lock file is not a regular file");
+        RefuseLockFile(lock_path, result < 0 ? ReasonOf(-result) : "the lock file is not a regular file",
+                       result < 0 ? -result : 0);
       }
       MatchFile(fd, lock, file);
       *device = lock.st_dev;
       return fd;
     }
-    if (fd == -ELOOP) RefuseLockFile(lock_path, "the lock file is a symbolic link, which is never followed");
-    if (fd == -EISDIR) RefuseLockFile(lock_path, "the lock file is a folder");
+    if (fd == -ELOOP)
+      RefuseLockFile(lock_path, "the lock file is a symbolic link, which is never followed", ELOOP);
+    if (fd == -EISDIR) RefuseLockFile(lock_path, "the lock file is a folder", EISDIR);
     if (fd == -EACCES || fd == -EPERM) {
       // Say first that the file itself may not be written, where that is so.
       if (file != nullptr) CheckWritable(path);
-      RefuseLockFile(lock_path, ReasonOf(-fd) + ": the lock file cannot be opened for writing");
+      RefuseLockFile(lock_path, ReasonOf(-fd) + ": the lock file cannot be opened for writing", -fd);
     }
-    if (fd != -ENOENT) RefuseLockFile(lock_path, ReasonOf(-fd));
+    if (fd != -ENOENT) RefuseLockFile(lock_path, ReasonOf(-fd), -fd);
     mode_t mode = file != nullptr ? file->st_mode & 0666 : 0666;
     fd = host.Open(lock_path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
     if (fd == -EEXIST) continue;  // made by another writer meanwhile
@@ -91,7 +94,7 @@ std::optional<int> OpenLockFile(const std::string& path, const std::string& lock
       return std::nullopt;
     }
     if (fd == -ENOENT || fd == -ENOTDIR) return std::nullopt;  // no folder: the write itself fails
-    if (fd < 0) RefuseLockFile(lock_path, ReasonOf(-fd));
+    if (fd < 0) RefuseLockFile(lock_path, ReasonOf(-fd), -fd);
     // The user's umask must not make the lock file less open than the file;
     // that of a file yet to be made is the umask's, as the file's will be.
     struct stat lock;
@@ -103,7 +106,7 @@ std::optional<int> OpenLockFile(const std::string& path, const std::string& lock
     }
     return fd;
   }
-  RefuseLockFile(lock_path, "the lock file keeps vanishing");
+  RefuseLockFile(lock_path, "the lock file keeps vanishing", ENOENT);
 }
 
 }  // namespace
@@ -144,7 +147,8 @@ WriterLock::WriterLock(const std::string& path, const std::string& what,
     if (result != -EAGAIN || waited >= kWaitSeconds) {
       host.Close(*fd);
       throw Error("lock", path,
-                  result == -EAGAIN ? what + " is locked by another program" : ReasonOf(-result));
+                  result == -EAGAIN ? what + " is locked by another program" : ReasonOf(-result), host_path,
+                  -result);
     }
     if (waited >= next_message) {
       if (on_wait) on_wait();

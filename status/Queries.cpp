@@ -62,7 +62,8 @@ long RetrievePulse() {
   if (rounded > std::numeric_limits<int32_t>::max() || rounded < std::numeric_limits<int32_t>::min())
     throw platform::Error(
         "RetrievePulse", Databank(),
-        "overflow: the Pulse value " + platform::Trim(stored) + " is beyond the 32-bit range");
+        "overflow: the Pulse value " + platform::Trim(stored) + " is beyond the 32-bit range",
+        platform::ToHost(Databank()));
   return static_cast<long>(rounded);
 }
 
@@ -87,7 +88,8 @@ void RunApplication(const std::string& application, int window_style) {
     platform::StartProgram(command_line, window_style);
   } catch (const platform::Error& error) {
     throw platform::Error(error.operation(), error.path(),
-                          "application " + application + ": " + error.reason(), error.host_path());
+                          "application " + application + ": " + error.reason(), error.host_path(),
+                          error.error_number());
   }
   Log("Running application [" + application + "] (path is [" + command_line + "]) in state [" +
       std::to_string(window_style) + "]");

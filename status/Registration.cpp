@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/Error.h"
+#include "platform/Paths.h"
 #include "platform/Text.h"
 #include "status/Status.h"
 #include "status/private/Client.h"
@@ -29,7 +30,8 @@ void RegisterApplication(const std::string& application) {
     if (attempt == kRegistrationAttempts)
       throw platform::Error("RegisterApplication", Databank(),
                             "the running entry of " + application + " did not read back as YES after " +
-                                std::to_string(kRegistrationAttempts) + " attempts");
+                                std::to_string(kRegistrationAttempts) + " attempts",
+                            platform::ToHost(Databank()));
   }
 }
 

@@ -31,9 +31,8 @@ class StoreWorld : public World {
   // the file, as they are a few seconds after a change.
   void LetFilesSettle() { host_.ShiftWallClock(static_cast<int64_t>(platform::kSettledSeconds * 1e9)); }
 
-  std::string SetValue(const std::string& databank, const std::string& key, std::string value) {
-    Data::Set(databank, key, value);
-    return value;
+  std::string SetValue(const std::string& databank, const std::string& key, const std::string& value) {
+    return Data::SetReturningPadded(databank, key, value);
   }
 
   // Runs `write` on a file at `path` that holds `before` (none: no file), once

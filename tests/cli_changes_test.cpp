@@ -121,6 +121,17 @@ TEST_F(NuvikChanges, SetAndRemoveUnderAConditionExitFourWithTheValueFound) {
   });
 }
 
+// `set` prints the value as written: padded where it went in place over a
+// longer value; under a condition, as given.
+TEST_F(NuvikChanges, SetPrintsTheValueAsWritten) {
+  WriteFile("C:\\db", "Colour=red\r\n");
+  Check({
+      {{"set", "C:\\db", "Colour", "re"}, "", 0, "re \n", "", "Colour=re \r\n"},
+      {{"set", "--if-value", "re", "C:\\db", "Colour", "r"}, "", 0, "r\n", "", "Colour=r  \r\n"},
+      {{"set", "C:\\db", "Colour", "blue"}, "", 0, "blue\n", "", "Colour=blue\r\n"},
+  });
+}
+
 TEST_F(NuvikChanges, ApplyMakesEveryChangeOrNone) {
   WriteFile("C:\\db", "A=1\r\nB=2\r\n");
   const std::string script = "# a comment\r\nA ?= 1\nC ?=\n\nA = 10\nB =\nC = 3\n";

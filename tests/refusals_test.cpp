@@ -13,9 +13,8 @@ TEST_F(Refusals, LineBreaksInKeysAndValuesAndEqualsInKeys) {
   const std::string kCr = "a carriage return (CR)";
   const std::string kLf = "a line feed (LF)";
   const std::string kEquals = "\"=\"";
-  // Set in its form that hands back the value as written (a mutable value).
   auto set = [](std::string key, std::string value) {
-    return [=]() mutable { Data::Set("C:\\Data\\db", key, value); };
+    return [=]() { Data::Set("C:\\Data\\db", key, value); };
   };
   struct Case {
     const char* operation;
@@ -26,7 +25,8 @@ TEST_F(Refusals, LineBreaksInKeysAndValuesAndEqualsInKeys) {
       {"Set value LF", set("Key", "9\ny=8"), "Set: invalid argument: the value holds " + kLf},
       {"Set key =", set("a=b", "v"), "Set: invalid argument: the key holds " + kEquals},
       {"Set key CR", set("k\r", "v"), "Set: invalid argument: the key holds " + kCr},
-      {"Set in place", set("Keep", "1\n"), "Set: invalid argument: the value holds " + kLf},
+      {"SetReturningPadded in place", [] { Data::SetReturningPadded("C:\\Data\\db", "Keep", "1\n"); },
+       "Set: invalid argument: the value holds " + kLf},
       {"RemoveEntry key =", [] { Data::RemoveEntry("C:\\Data\\db", "Keep=1"); },
        "Set: invalid argument: the key holds " + kEquals},
       {"AppendSerial value", [] { Data::AppendSerial("C:\\Data\\db", "Bank", "C:\\x\r\nBank9=y"); },

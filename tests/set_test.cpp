@@ -18,6 +18,36 @@ TEST_F(SetTest, AppendsToAMissingDatabankExactlyAsPassed) {
                                      " Methods: Appending. ", " Swap serial  Set", " Bytes inscribed "}));
 }
 
+// SetReturningPadded answers the value as written, padded only where it went
+// in place over a longer one; Set makes the very same write.
+TEST_F(SetTest, SetReturningPaddedAnswersTheValueAsWritten) {
+  struct Case {
+    const char* way;
+    std::string before;
+    std::string key;
+    std::string value;
+    std::string answered;
+    std::string after;
+  } cases[] = {
+      {"appended", "A=1\r\n", "B", "2", "2", "A=1\r\nB=2\r\n"},
+      {"in place, shorter: padded", "Colour=red\r\n", "Colour", "re", "re ", "Colour=re \r\n"},
+      {"in place, as long", "Colour=red\r\n", "colour", "tan", "tan", "Colour=tan\r\n"},
+      {"already recorded", "Colour=RED\r\n", "Colour", "red", "red", "Colour=RED\r\n"},
+      {"standard method", "Colour=red\r\nA=1\r\n", "Colour", "purple", "purple", "A=1\r\nColour=purple\r\n"},
+      {"blank: removed", "Colour=red\r\nA=1\r\n", "Colour", " ", " ", "A=1\r\nColour=\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    WriteFile("C:\\padded", c.before);
+    WriteFile("C:\\plain", c.before);
+    Data::ClearCaches();
+    EXPECT_EQ(Data::SetReturningPadded("C:\\padded", c.key, c.value), c.answered);
+    Data::Set("C:\\plain", c.key, c.value);
+    EXPECT_EQ(ReadFile("C:\\padded"), c.after);
+    EXPECT_EQ(ReadFile("C:\\plain"), c.after);
+  }
+}
+
 TEST_F(SetTest, ValueAlreadyRecordedThenAnsweredFromTheWriteCache) {
   WriteFile("C:\\db", "Active = YES\r\n");
   SetValue("C:\\db", "Active", "yes");

@@ -177,7 +177,9 @@ TEST_F(SharingTest, AWriterWaitsForTheLockAndGivesUpWithAnErrorThatNamesTheDatab
     SetValue("C:\\Data\\bank", "B", "2");
     ADD_FAILURE() << "no error";
   } catch (const platform::Error& error) {
-    EXPECT_STREQ(error.what(), "lock: databank is locked by another program: C:\\Data\\bank");
+    EXPECT_EQ(std::string(error.what()),
+              "lock: databank is locked by another program: C:\\Data\\bank (" + root_ + "/C/Data/bank)");
+    EXPECT_EQ(error.error_number(), EAGAIN);
   }
   EXPECT_GT(clock_.Seconds() - start, platform::WriterLock::kWaitSeconds - 1);
   std::vector<std::string> log = LogMessages();

@@ -223,8 +223,8 @@ TEST_F(SharingUsers, GroupMembersShareTheWritersLock) {
         return std::string("written");
       });
       ::close(held);
-      EXPECT_EQ(second.said,
-                std::string("error: lock: ") + writer.what + " is locked by another program: " + writer.file);
+      EXPECT_EQ(second.said, std::string("error: lock: ") + writer.what + " is locked by another program: " +
+                                 writer.file + " (" + Host(writer.file) + ")");
       EXPECT_EQ(ReadFile(writer.file), after_first);
     }
   }

@@ -38,11 +38,9 @@ void UseTheDatabank(const std::filesystem::path& root) {
   Expect("query of an absent key", Data::Query(bank, "Shape"), std::string());
 
   // A shorter value is written in place, padded with blanks to the old
-  // length, and the caller's text holds the padded value; a query gives the
-  // value without the blanks.
-  std::string shorter = "re";
-  Data::Set(bank, "Colour", shorter);
-  Expect("padded value", shorter, std::string("re "));
+  // length, which SetReturningPadded answers; a query gives the value
+  // without the blanks.
+  Expect("padded value", Data::SetReturningPadded(bank, "Colour", "re"), std::string("re "));
   Expect("file bytes", ReadBytes(root / "C" / "Data" / "settings"), std::string("Colour=re \r\nSize=12\r\n"));
   Expect("query after the in-place write", Data::Query(bank, "Colour"), std::string("re"));
 
