@@ -213,20 +213,23 @@ write() {
 }
 
 # The spread queries at n lines: q of the keys, a stride over the whole
-# databank (key 1 + i·7919 mod n, all different), as nuvik shell lines
-# (spreadN-Q.nuvik) and as SELECTs for one sqlite3 (spreadN-Q.sql).
+# databank (the i-th is key 1 + i·7919 mod n, all different), as nuvik shell
+# lines (spreadN-Q.nuvik) and as SELECTs for one sqlite3 (spreadN-Q.sql). With
+# a third number P, only every (q/P)-th of them: a sample of P spread as the
+# whole is (the first keys of the stride rise in order).
 spread_scripts() {
-  local n=$1 q=$2
-  awk -v n="$n" -v q="$q" 'BEGIN { for (i = 0; i < q; i++) printf "query D:\\bank%d Key%d\n", n, 1 + (i * 7919) % n }' \
-    >"$work/spread$n-$q.nuvik"
-  awk -v q="$q" '{ printf "SELECT value FROM bank WHERE key = '\''%s'\'';\n", $3 }' "$work/spread$n-$q.nuvik" \
-    >"$work/spread$n-$q.sql"
+  local n=$1 q=$2 p=${3:-$2}
+  awk -v n="$n" -v q="$q" -v p="$p" 'BEGIN {
+    for (i = 0; i < q; i += q / p) printf "query D:\\bank%d Key%d\n", n, 1 + (int(i) * 7919) % n }' \
+    >"$work/spread$n-$p.nuvik"
+  awk '{ printf "SELECT value FROM bank WHERE key = '\''%s'\'';\n", $3 }' "$work/spread$n-$p.nuvik" \
+    >"$work/spread$n-$p.sql"
 }
 
 # spread N: 10,000 spread queries at N lines (all N keys when fewer), in one
 # nuvik shell and in one sqlite3 process, in turn; fewer when nuvik would
-# take more than spread_budget seconds a run (judged from 10, then 100
-# queries). Sets spread_queries and the medians a_* (nuvik) and b_* (sqlite3)
+# take more than spread_budget seconds a run (judged from samples of 10,
+# then 100 of the queries). Sets spread_queries and the medians a_* (nuvik) and b_* (sqlite3)
 # of the whole runs.
 spread_budget=8
 if ((quick)); then spread_budget=2; fi
@@ -236,7 +239,7 @@ spread() {
   need "bank$n" && need "sqlite$n.db"
   for pilot in 10 100; do
     ((pilot < q)) || break
-    spread_scripts "$n" "$pilot"
+    spread_scripts "$n" "$q" "$pilot"
     us=$(time_once "" "$nuvik" shell "$work/spread$n-$pilot.nuvik")
     if ((us * q / pilot > spread_budget * 1000000)); then
       q=$((spread_budget * 1000000 * pilot / us))

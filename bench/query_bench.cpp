@@ -72,6 +72,7 @@ void ScanLarge(benchmark::State& state, const std::array<std::string, 4>& keys) 
   Data::ClearCaches();
   bench::SwitchLogs(false);
   std::string databank = BenchWorld::LargeDatabank(state.range(0) << 20);
+  Data::Query(databank, keys[0]);  // the file in memory, as for the other rounds
   QueryInTurn(state, databank, keys);
   CountWholeFile(state, databank);
 }
