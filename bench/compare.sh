@@ -129,6 +129,9 @@ need() {
       awk -v n="$n" 'BEGIN { for (i = 1; i <= n; i++) printf "Key%d|value number %d of the listing\n", i, i }' \
         >"$work/import"
       sqlite3 "$data/.$name.part" <<END
+PRAGMA journal_mode=OFF;
+PRAGMA synchronous=OFF;
+PRAGMA cache_size=-1000000;
 CREATE TABLE bank(key TEXT PRIMARY KEY COLLATE NOCASE, value TEXT);
 .separator |
 .import $work/import bank
@@ -361,6 +364,8 @@ for n in "${growth_sizes[@]}"; do
     fi
   fi
   if use_sqlite && [ -z "${median_of[spread:$n]:-}" ]; then spread "$n"; fi
+  echo "  list $(show_time "${median_of[list:$n]}"), sort -f $(show_time "${median_of[sort:$n]}")," \
+    "query $(show_time "${median_of[query:$n]}"), grep $(show_time "${median_of[grep:$n]}")" >&2
   printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$n" "$(per_line list "$n")" "$(per_line sort "$n")" \
     "$(per_line query "$n")" "$(per_line grep "$n")" "$(per_line sqlite "$n")" "$(per_line spread "$n")" \
     "$(per_line spread-sqlite "$n")" >>"$growth_table"
@@ -371,12 +376,15 @@ if [ -x /usr/bin/time ]; then
   echo "memory" >&2
   memory_sizes=("$memory_size")
   if ((huge)); then memory_sizes+=(10000000); fi
-  # The most resident memory of the command, in KiB (of three runs, the most).
+  # The most resident memory of the command, in KiB: the most of three runs,
+  # or the first alone when it took over slow_us.
   peak() {
-    local i most=0 kib
+    local i most=0 kib start
     for i in 1 2 3; do
+      start=${EPOCHREALTIME/./}
       kib=$("${peak_rss[@]}" "$@" 2>&1 >/dev/null | tail -1)
       ((kib > most)) && most=$kib
+      ((${EPOCHREALTIME/./} - start > slow_us)) && break
     done
     echo "$most"
   }
@@ -482,7 +490,8 @@ fi
     echo
     echo "## Memory"
     echo
-    echo "The most resident memory (\`/usr/bin/time -f %M\`, the most of 3 runs) of \`nuvik list\`"
+    echo "The most resident memory (\`/usr/bin/time -f %M\`, the most of 3 runs, or 1 run when it took"
+    echo "over 5 s) of \`nuvik list\`"
     echo "beside \`LC_ALL=C sort -f\` of the same lines."
     echo
     echo "| lines | databank | nuvik list | sort -f | ratio |"
