@@ -142,7 +142,7 @@ END
 }
 
 # The results of what was measured, by "WHAT:N", for the growth table.
-declare -A median_of
+declare -A median_of queries_of
 table=$work/table.md
 # row WORK LINES TOOL: one line of the side-by-side table from the last pair
 # (nuvik as A).
@@ -259,7 +259,7 @@ spread() {
   if ((quick)); then runs=1; fi
   pair ours theirs
   runs=$keep_runs
-  median_of[spread:$n]=$((a_median / q)) median_of[spread-sqlite:$n]=$((b_median / q))
+  median_of[spread:$n]=$((a_median / q)) median_of[spread-sqlite:$n]=$((b_median / q)) queries_of[$n]=$q
 }
 
 side_sizes=(100000 1000000)
@@ -365,10 +365,11 @@ for n in "${growth_sizes[@]}"; do
   fi
   if use_sqlite && [ -z "${median_of[spread:$n]:-}" ]; then spread "$n"; fi
   echo "  list $(show_time "${median_of[list:$n]}"), sort -f $(show_time "${median_of[sort:$n]}")," \
-    "query $(show_time "${median_of[query:$n]}"), grep $(show_time "${median_of[grep:$n]}")" >&2
-  printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$n" "$(per_line list "$n")" "$(per_line sort "$n")" \
+    "query $(show_time "${median_of[query:$n]}"), grep $(show_time "${median_of[grep:$n]}")," \
+    "${queries_of[$n]:-no} spread queries" >&2
+  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$n" "$(per_line list "$n")" "$(per_line sort "$n")" \
     "$(per_line query "$n")" "$(per_line grep "$n")" "$(per_line sqlite "$n")" "$(per_line spread "$n")" \
-    "$(per_line spread-sqlite "$n")" >>"$growth_table"
+    "$(per_line spread-sqlite "$n")" "${queries_of[$n]:-–}" >>"$growth_table"
 done
 
 memory_table=$work/memory.md
@@ -483,8 +484,8 @@ fi
   echo "the spread queries of the table above (a query's time over the lines; at fewer than 10,000"
   echo "lines, every key once). Measured as the tables above (the same runs where the sizes meet)."
   echo
-  echo "| lines | nuvik list | sort -f | nuvik query, last key | grep -m1 -i | sqlite3, last key | nuvik shell, spread | sqlite3, spread |"
-  echo "|---|---|---|---|---|---|---|---|"
+  echo "| lines | nuvik list | sort -f | nuvik query, last key | grep -m1 -i | sqlite3, last key | nuvik shell, spread | sqlite3, spread | spread queries |"
+  echo "|---|---|---|---|---|---|---|---|---|"
   cat "$growth_table"
   if [ -s "$memory_table" ]; then
     echo
