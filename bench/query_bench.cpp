@@ -1,10 +1,13 @@
 // Queries as a long-running program of the family makes them: a hit that the
 // read cache answers, misses of keys near the top and at the end of the
 // databank, the scan of a large databank for a key that is not there, in
-// bytes per second, and queries of keys spread over a databank, which its
-// key index answers. The misses and the scans run with key indexes off:
-// they measure the scan that a first query of a file makes. A miss asks for four keys in turn, one more than
-// the cache holds, so that none is answered from it. The large databank (256 MiB, 1 GiB with
+// bytes per second: in the best case (no line begins as the key does) and as
+// met in practice (every line begins with the key's first letters), and
+// queries of keys spread over a databank, which its key index answers. The
+// misses and the scans run with key indexes off: they measure the scan that
+// a first query of a file makes. A miss asks for four keys in turn, one more
+// than the cache holds, so that none is answered from it. The large databank
+// (256 MiB, 1 GiB with
 // NUVIK_BENCH_LARGE=1) is written once to /tmp/nuvik-bench-large.
 #include <benchmark/benchmark.h>
 
@@ -97,13 +100,30 @@ void IndexBuild(benchmark::State& state) {
   }
 }
 
-void ScanLarge(benchmark::State& state) {
+// The scan of the large databank for absent keys: `keys` go in turn.
+void ScanLarge(benchmark::State& state, const std::array<std::string, 4>& keys) {
   Data::ClearCaches();
   Data::State().key_index_budget = 0;
   bench::SwitchLogs(false);
   std::string databank = BenchWorld::LargeDatabank(state.range(0) << 20);
-  QueryInTurn(state, databank, {"Absent1", "Absent2", "Absent3", "Absent4"});
+  Data::Query(databank, keys[0]);  // the file in memory, as for the other rounds
+  QueryInTurn(state, databank, keys);
   CountWholeFile(state, databank);
+}
+
+// The best case: no line begins with the first letter of the keys sought
+// ("A"; every line begins with "Key"), so each line is passed over at its
+// first byte.
+void ScanLargeBestCase(benchmark::State& state) {
+  ScanLarge(state, {"Absent1", "Absent2", "Absent3", "Absent4"});
+}
+
+// The case met in practice: every line begins with the letters of the keys
+// sought ("Key", and "Key9" or more on a line in nine), as in a databank of
+// numbered keys, and none of them is there, so each line is compared beyond
+// its first bytes.
+void ScanLargeSharedPrefix(benchmark::State& state) {
+  ScanLarge(state, {"Key99999991", "Key99999992", "Key99999993", "Key99999994"});
 }
 
 void LargeSizes(benchmark::internal::Benchmark* benchmark) {
@@ -119,6 +139,7 @@ BENCHMARK(QueryMissTop)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond
 BENCHMARK(QueryMissEnd)->Apply(bench::LinesAndLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(QuerySpread)->Apply(bench::LinesAndLog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(IndexBuild)->Apply(bench::LinesAndLog)->Unit(benchmark::kMillisecond);
-BENCHMARK(ScanLarge)->Apply(LargeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanLargeBestCase)->Apply(LargeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanLargeSharedPrefix)->Apply(LargeSizes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

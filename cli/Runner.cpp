@@ -120,7 +120,29 @@ std::vector<std::string> ParseArguments(const Command& command, std::vector<std:
   return values;
 }
 
+bool fast_path = true;
+
+// The words after a command's name as the parser gives them back, found
+// without building the parser where the answer is sure: the command takes
+// fixed words only (no repeated one), exactly as many are given, none begins
+// with "--" (so none is a flag, "--" or "--help"), and each NUMBER is a plain
+// decimal 32-bit whole number. The parser then takes each word as it stands,
+// so the words are the values. Any other line goes to the parser, which also
+// words the rejections.
+std::optional<std::vector<std::string>> PlainArguments(const Command& command,
+                                                       std::vector<std::string>& words) {
+  if (!fast_path || words.size() != command.arguments.size()) return std::nullopt;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const Command::Argument& argument = command.arguments[i];
+    if (argument.repeated || words[i].starts_with("--")) return std::nullopt;
+    if (argument.number && !IsThirtyTwoBitDecimal(words[i])) return std::nullopt;
+  }
+  return std::move(words);
+}
+
 }  // namespace
+
+void UseFastPath(bool on) { fast_path = on; }
 
 std::string CommandHelp(const std::string& name) {
   const Command* command = FindCommand(name);
@@ -169,6 +191,8 @@ std::optional<ParsedCommand> ParseCommand(const std::vector<std::string>& words,
     outcome = Outcome::kDone;
     return std::nullopt;
   }
+  if (std::optional<std::vector<std::string>> values = PlainArguments(*command, arguments))
+    return ParsedCommand{command, std::move(*values)};
   try {
     return ParsedCommand{command, ParseArguments(*command, arguments)};
   } catch (const Rejection& rejection) {

@@ -21,6 +21,12 @@ struct ParsedCommand {
 // request, which it answers) it returns nothing and sets `outcome`.
 std::optional<ParsedCommand> ParseCommand(const std::vector<std::string>& words, std::ostream& out,
                                           std::ostream& err, const std::string& prefix, Outcome& outcome);
+// Whether ParseCommand takes the words of the plain forms (a command's fixed
+// words, no flag, each number plain) as they stand instead of building the
+// full parser, which gives the same values; on unless a test switches it off
+// to compare the two ways.
+void UseFastPath(bool on);
+
 Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& err,
                   const std::string& prefix);
 
