@@ -118,6 +118,8 @@ void ListEntries(const Words& a, std::ostream& out) {
   if (stamp) {
     text.reserve(static_cast<size_t>(stamp->length));
     platform::PreferLargePages(text.data(), text.capacity());
+    // A line is rarely shorter than sixteen bytes; fewer lines leave the rest untouched.
+    platform::ReserveOnLargePages(starts, static_cast<size_t>(stamp->length / 16 + 1));
   }
   Data::ListDataStorage(given.words[0], [&](const std::string& item) {
     starts.push_back(text.size());
@@ -129,7 +131,7 @@ void ListEntries(const Words& a, std::ostream& out) {
   };
   std::vector<platform::RankedText> ranked = platform::RankCaseInsensitive(starts.size() - 1, item_at);
   std::vector<std::string_view> items;
-  items.reserve(ranked.size());
+  platform::ReserveOnLargePages(items, ranked.size());
   for (const platform::RankedText& one : ranked) items.push_back(item_at(one.index));
   ranked = {};
   // An item is "key = value": the key holds no "=" and both are trimmed.

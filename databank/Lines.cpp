@@ -111,6 +111,19 @@ class WindowLines {
   int64_t offset_ = 0;
 };
 
+// Adds the start of the next line. A listing learns millions: past a few
+// thousand, the room grows at once to what the file's length suggests, on
+// large pages.
+void LearnStart(LineIndex& index, int64_t offset) {
+  std::vector<int64_t>& starts = index.starts;
+  if (starts.size() == starts.capacity())
+    platform::ReserveOnLargePages(
+        starts, starts.size() < 4096
+                    ? 2 * starts.size() + 16
+                    : std::max(2 * starts.size(), static_cast<size_t>(index.stamp.length / 16)));
+  starts.push_back(offset);
+}
+
 // Reads the file from where the index knows lines to its end, learning every
 // line start, and completes the index with the line count.
 template <typename Lines>
@@ -123,7 +136,7 @@ void ReadToEnd(Lines& file, LineIndex& index) {
   }
   platform::LineCount count(static_cast<long>(index.starts.size()));
   for (int64_t offset = file.Offset(); file.ReadLine(line); offset = file.Offset()) {
-    index.starts.push_back(offset);
+    LearnStart(index, offset);
     count.Saw(line);
   }
   index.complete = true;
@@ -151,7 +164,7 @@ bool FindLine(Lines& file, LineIndex& index, long line_number, Entry& result) {
     for (int64_t offset = file.Offset(); number < line_number && file.ReadLine(line);
          offset = file.Offset()) {
       ++number;
-      if (number > static_cast<long>(index.starts.size())) index.starts.push_back(offset);
+      if (number > static_cast<long>(index.starts.size())) LearnStart(index, offset);
       if (number == line_number && line.find('=') != std::string::npos) {
         result = {KeyOfLine(line), ValueOfLine(line)};
         found = true;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Memory.h"
 #include "platform/Text.h"
 
 // Sorting many texts in the case-insensitive order of sorted lists
@@ -35,8 +36,9 @@ void SortByPrefix(std::vector<RankedText>& ranked);
 // indexes; fewer than 2^32 texts.
 template <typename TextAt>
 std::vector<RankedText> RankCaseInsensitive(size_t count, TextAt text_at) {
-  std::vector<RankedText> ranked(count);
-  for (size_t i = 0; i < count; ++i) ranked[i] = {FoldedPrefix(text_at(i)), static_cast<uint32_t>(i)};
+  std::vector<RankedText> ranked;
+  ReserveOnLargePages(ranked, count);
+  for (size_t i = 0; i < count; ++i) ranked.push_back({FoldedPrefix(text_at(i)), static_cast<uint32_t>(i)});
   SortByPrefix(ranked);
   auto by_text = [&](const RankedText& a, const RankedText& b) {
     std::string_view ta = text_at(a.index), tb = text_at(b.index);
