@@ -132,7 +132,11 @@ void ListEntries(const Words& a, std::ostream& out) {
   std::vector<platform::RankedText> ranked = platform::RankCaseInsensitive(starts.size() - 1, item_at);
   std::vector<std::string_view> items;
   platform::ReserveOnLargePages(items, ranked.size());
-  for (const platform::RankedText& one : ranked) items.push_back(item_at(one.index));
+  constexpr size_t kAhead = 16;  // how far ahead an item is asked for (see below)
+  for (size_t i = 0; i < ranked.size(); ++i) {
+    if (i + kAhead < ranked.size()) __builtin_prefetch(&starts[ranked[i + kAhead].index]);
+    items.push_back(item_at(ranked[i].index));
+  }
   ranked = {};
   // An item is "key = value": the key holds no "=" and both are trimmed.
   auto key_of = [](std::string_view item) { return item.substr(0, item.find(" = ")); };
@@ -142,7 +146,12 @@ void ListEntries(const Words& a, std::ostream& out) {
   } else if (given.Has("--null")) {
     for (std::string_view item : items) out << key_of(item) << '\0' << value_of(item) << '\0';
   } else {
-    for (std::string_view item : items) PrintValue(out, item);
+    // The items stand in the order the file gave them, so in sorted order
+    // they are read from all over memory: each is asked for a while ahead.
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (i + kAhead < items.size()) __builtin_prefetch(items[i + kAhead].data());
+      PrintValue(out, items[i]);
+    }
   }
 }
 

@@ -46,10 +46,37 @@ std::vector<RankedText> RankCaseInsensitive(size_t count, TextAt text_at) {
     if (CaseInsensitiveLess(tb, ta)) return false;
     return a.index < b.index;
   };
-  for (auto first = ranked.begin(), end = first; first != ranked.end(); first = end) {
-    end = std::find_if(first + 1, ranked.end(),
-                       [&](const RankedText& one) { return one.prefix != first->prefix; });
-    if (end - first > 1) std::sort(first, end, by_text);
+  // Texts of one prefix are sorted by their next eight bytes, folded the
+  // same way, and compared in full only where those are equal too: a text
+  // is then read once, not at every comparison. Texts that arrived shuffled
+  // stand far apart in memory, so each is asked for a while before it is
+  // read (a miss costs as much as many comparisons).
+  struct Group {
+    size_t first, end;
+    uint64_t shared;
+  };
+  std::vector<Group> groups;
+  for (size_t first = 0, end; first < ranked.size(); first = end) {
+    for (end = first + 1; end < ranked.size() && ranked[end].prefix == ranked[first].prefix;) ++end;
+    if (end - first > 1) groups.push_back({first, end, ranked[first].prefix});
+  }
+  constexpr size_t kAhead = 16;
+  std::vector<uint32_t> members;  // the places of the grouped texts, in order
+  for (const Group& group : groups)
+    for (size_t i = group.first; i < group.end; ++i) members.push_back(static_cast<uint32_t>(i));
+  for (size_t m = 0; m < members.size(); ++m) {
+    if (m + kAhead < members.size()) __builtin_prefetch(text_at(ranked[members[m + kAhead]].index).data());
+    std::string_view text = text_at(ranked[members[m]].index);
+    ranked[members[m]].prefix = FoldedPrefix(text.size() > 8 ? text.substr(8) : std::string_view());
+  }
+  members = {};
+  auto by_next = [&](const RankedText& a, const RankedText& b) {
+    return a.prefix != b.prefix ? a.prefix < b.prefix : by_text(a, b);
+  };
+  for (const Group& group : groups) {
+    std::sort(ranked.begin() + static_cast<ptrdiff_t>(group.first),
+              ranked.begin() + static_cast<ptrdiff_t>(group.end), by_next);
+    for (size_t i = group.first; i < group.end; ++i) ranked[i].prefix = group.shared;
   }
   return ranked;
 }
