@@ -190,6 +190,11 @@ write() {
   pair ours other restore_nuvik restore_other && row "$name" "$n" "sed -i"
   other=(sh -c "$sed_durably" sed "$3" "$edit")
   pair ours other restore_nuvik restore_other && row "$name" "$n" "sed -i, then sync"
+  if [[ $name == remove* ]]; then
+    # The least that a rewrite costs: the whole file copied, then synced with its folder.
+    other=(sh -c 'cp "$1" "$2" && sync "$2" "$(dirname "$2")"' cp "$data/bank$n" "$edit.copy")
+    pair ours other restore_nuvik restore_other && row "$name" "$n" "cp, then sync"
+  fi
   restoring restore_other "$work/ini$n" "$ini"
   cp "$data/ini$n" "$work/ini$n"
   other=(git config --file "$ini" "${git_args[@]}")
@@ -231,25 +236,31 @@ spread_scripts() {
 
 # spread N: 10,000 spread queries at N lines (all N keys when fewer), in one
 # nuvik shell and in one sqlite3 process, in turn; fewer when nuvik would
-# take more than spread_budget seconds a run (judged from samples of 10,
-# then 100 of the queries). Sets spread_queries and the medians a_* (nuvik) and b_* (sqlite3)
-# of the whole runs.
+# take more than spread_budget seconds a run. Samples of 10 and of 100 of the
+# queries tell the cost of one more query and what a run pays once (the
+# process, the first scan and the key index that the second query builds).
+# Sets spread_queries and the medians a_* (nuvik) and b_* (sqlite3) of the
+# whole runs.
 spread_budget=8
 if ((quick)); then spread_budget=2; fi
 spread() {
-  local n=$1 q pilot us
+  local n=$1 q t10 t100 each once
   q=$((n < 10000 ? n : 10000))
   need "bank$n" && need "sqlite$n.db"
-  for pilot in 10 100; do
-    ((pilot < q)) || break
-    spread_scripts "$n" "$q" "$pilot"
-    us=$(time_once "" "$nuvik" shell "$work/spread$n-$pilot.nuvik")
-    if ((us * q / pilot > spread_budget * 1000000)); then
-      q=$((spread_budget * 1000000 * pilot / us))
+  if ((q > 100)); then
+    spread_scripts "$n" "$q" 10
+    spread_scripts "$n" "$q" 100
+    t10=$(time_once "" "$nuvik" shell "$work/spread$n-10.nuvik")
+    t100=$(time_once "" "$nuvik" shell "$work/spread$n-100.nuvik")
+    each=$(((t100 - t10) / 90))
+    each=$((each < 1 ? 1 : each))
+    once=$((t10 - 10 * each))
+    once=$((once < 0 ? 0 : once))
+    if ((once + q * each > spread_budget * 1000000)); then
+      q=$(((spread_budget * 1000000 - once) / each))
       q=$((q < 10 ? 10 : q > 100 ? q / 100 * 100 : q))
-      break
     fi
-  done
+  fi
   spread_queries=$q
   spread_scripts "$n" "$q"
   local -a ours=("$nuvik" shell "$work/spread$n-$q.nuvik")
@@ -450,8 +461,9 @@ fi
   echo "table (\`key TEXT PRIMARY KEY COLLATE NOCASE, value TEXT\`) for sqlite3. Writes start from"
   echo "the original file each run (copied and synced, untimed). nuvik syncs every write; \`sed -i\`"
   echo "and \`git config\` do not, \`sed -i, then sync\` syncs the file and its folder; sqlite3 writes"
-  echo "with \`PRAGMA synchronous=FULL\`, in its default journal mode (DELETE) and in WAL mode. Ratio:"
-  echo "nuvik's median over the other tool's."
+  echo "with \`PRAGMA synchronous=FULL\`, in its default journal mode (DELETE) and in WAL mode;"
+  echo "\`cp, then sync\` (beside remove) copies the whole file and syncs it and its folder, the"
+  echo "least that a rewrite costs. Ratio: nuvik's median over the other tool's."
   echo "crudini, when used, runs at 100,000 lines only (about 5 s a command there)."
   if [ ${#skipped[@]} -gt 0 ]; then
     echo
