@@ -8,7 +8,7 @@ namespace platform {
 
 uint64_t FoldedPrefix(std::string_view text) {
   unsigned char bytes[8] = {};
-  std::memcpy(bytes, text.data(), std::min<size_t>(8, text.size()));
+  if (!text.empty()) std::memcpy(bytes, text.data(), std::min<size_t>(8, text.size()));
   uint64_t prefix = 0;
   for (unsigned char byte : bytes)
     prefix = prefix << 8 | static_cast<unsigned char>(LowerChar(static_cast<char>(byte)));
