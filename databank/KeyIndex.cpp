@@ -2,28 +2,24 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <utility>
+
+#include "platform/Files.h"
 
 namespace Data {
 
 namespace {
 
-// Calls `take(begin, equals, end, offset)` for each line of `text` that holds
-// "=", in order, until it answers true. Lines end at CR LF or a lone CR.
+// Calls `take(line, equals, offset)` for each line of `text` that holds "="
+// (`equals`: where its first one stands), in order, until it answers true.
+// Lines as TextLines reads them.
 template <typename Take>
 void ForEachEntryLine(std::string_view text, Take take) {
-  const char* start = text.data();
-  const char* end = start + text.size();
-  for (const char* line = start; line < end;) {
-    const char* cr = static_cast<const char*>(std::memchr(line, '\r', static_cast<size_t>(end - line)));
-    const char* line_end = cr == nullptr ? end : cr;
-    const char* equals =
-        static_cast<const char*>(std::memchr(line, '=', static_cast<size_t>(line_end - line)));
-    if (equals != nullptr && take(line, equals, line_end, static_cast<int64_t>(line - start))) return;
-    if (cr == nullptr) return;
-    line = cr + 1;
-    if (line < end && *line == '\n') ++line;
+  platform::TextLines lines(text);
+  std::string_view line, end;
+  for (int64_t offset = 0; lines.ReadLine(line, end); offset = lines.Offset()) {
+    size_t equals = line.find('=');
+    if (equals != std::string_view::npos && take(line, equals, offset)) return;
   }
 }
 
@@ -46,8 +42,8 @@ KeyIndex::KeyIndex(std::string text) : text_(std::move(text)) {
   size_t lines = static_cast<size_t>(std::count(text_.begin(), text_.end(), '\r')) + 1;
   slots_.resize(std::bit_ceil(std::max<size_t>(lines + lines / 3, 16)));
   size_t mask = slots_.size() - 1;
-  ForEachEntryLine(text_, [&](const char* line, const char* equals, const char*, int64_t offset) {
-    uint64_t hash = KeyHash(line, equals);
+  ForEachEntryLine(text_, [&](std::string_view line, size_t equals, int64_t offset) {
+    uint64_t hash = KeyHash(line.data(), line.data() + equals);
     // The first line of a hash keeps its slot: the store reads a key's first line.
     for (size_t i = hash & mask; slots_[i].hash != hash; i = (i + 1) & mask) {
       if (slots_[i].hash == 0) {
@@ -71,9 +67,9 @@ std::optional<KeyLine> KeyIndex::Find(const std::string& wanted) const {
   // searched as a scan would.
   std::optional<KeyLine> found;
   ForEachEntryLine(std::string_view(text_).substr(static_cast<size_t>(slots_[i].offset)),
-                   [&](const char* line, const char* equals, const char* end, int64_t offset) {
-                     if (!KeyMatches(line, equals, wanted)) return false;
-                     found = KeyLine{std::string(line, end), slots_[i].offset + offset};
+                   [&](std::string_view line, size_t equals, int64_t offset) {
+                     if (!KeyMatches(line.data(), line.data() + equals, wanted)) return false;
+                     found = KeyLine{std::string(line), slots_[i].offset + offset};
                      return true;
                    });
   return found;
