@@ -130,29 +130,44 @@ void ListEntries(const Words& a, std::ostream& out) {
     return std::string_view(text).substr(starts[i], starts[i + 1] - starts[i]);
   };
   std::vector<platform::RankedText> ranked = platform::RankCaseInsensitive(starts.size() - 1, item_at);
-  std::vector<std::string_view> items;
-  platform::ReserveOnLargePages(items, ranked.size());
-  constexpr size_t kAhead = 16;  // how far ahead an item is asked for (see below)
-  for (size_t i = 0; i < ranked.size(); ++i) {
-    if (i + kAhead < ranked.size()) __builtin_prefetch(&starts[ranked[i + kAhead].index]);
-    items.push_back(item_at(ranked[i].index));
-  }
-  ranked = {};
-  // An item is "key = value": the key holds no "=" and both are trimmed.
-  auto key_of = [](std::string_view item) { return item.substr(0, item.find(" = ")); };
-  auto value_of = [](std::string_view item) { return item.substr(item.find(" = ") + 3); };
+  // In sorted order the items are read from all over memory (they stand in
+  // the order the file gave them): each is asked for a while ahead, its
+  // place first and its text a little later.
+  constexpr size_t kAhead = 16;
+  auto sorted_item = [&](size_t i) {
+    if (i + 2 * kAhead < ranked.size()) __builtin_prefetch(&starts[ranked[i + 2 * kAhead].index]);
+    if (i + kAhead < ranked.size()) __builtin_prefetch(text.data() + starts[ranked[i + kAhead].index]);
+    return item_at(ranked[i].index);
+  };
   if (given.Has("--json")) {
-    Data::WriteJsonListing(out, items);
-  } else if (given.Has("--null")) {
-    for (std::string_view item : items) out << key_of(item) << '\0' << value_of(item) << '\0';
-  } else {
-    // The items stand in the order the file gave them, so in sorted order
-    // they are read from all over memory: each is asked for a while ahead.
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (i + kAhead < items.size()) __builtin_prefetch(items[i + kAhead].data());
-      PrintValue(out, items[i]);
+    std::vector<std::string_view> items;
+    platform::ReserveOnLargePages(items, ranked.size());
+    for (size_t i = 0; i < ranked.size(); ++i) items.push_back(sorted_item(i));
+    ranked = {};
+    return Data::WriteJsonListing(out, items);
+  }
+  // An item is "key = value": the key holds no "=" and both are trimmed.
+  bool null_ended = given.Has("--null");
+  // A million items go out in pieces of a few hundred kilobytes, not two
+  // stream calls each.
+  constexpr size_t kPiece = 256 * 1024;
+  std::string piece;
+  piece.reserve(kPiece + 4096);
+  for (size_t i = 0; i < ranked.size(); ++i) {
+    std::string_view item = sorted_item(i);
+    if (null_ended) {
+      size_t equals = item.find(" = ");
+      piece.append(item.substr(0, equals)).push_back('\0');
+      piece.append(item.substr(equals + 3)).push_back('\0');
+    } else {
+      piece.append(item).push_back('\n');
+    }
+    if (piece.size() >= kPiece) {
+      out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      piece.clear();
     }
   }
+  out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
 }
 
 // The wait of EnsureRunning lets events run between its checks; with a

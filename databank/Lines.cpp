@@ -166,7 +166,8 @@ bool FindLine(Lines& file, LineIndex& index, long line_number, Entry& result) {
       ++number;
       if (number > static_cast<long>(index.starts.size())) LearnStart(index, offset);
       if (number == line_number && line.find('=') != std::string::npos) {
-        result = {KeyOfLine(line), ValueOfLine(line)};
+        result.key.assign(KeyViewOfLine(line));
+        result.value.assign(ValueViewOfLine(line));
         found = true;
       }
     }
@@ -192,12 +193,15 @@ std::string LinePath(const std::string& databank) {
 }
 
 // Line `line_number` of the databank at `path`, whose stamp was taken at
-// `stamp` (none: no file); `within_call` as for IndexFor.
-Entry LineUnderStamp(const std::string& databank, const std::string& path,
-                     const std::optional<platform::Stamp>& stamp, long line_number, bool within_call) {
+// `stamp` (none: no file), into `result` (a listing passes the same entry
+// line after line and so reuses its room); `within_call` as for IndexFor.
+void LineUnderStamp(const std::string& databank, const std::string& path,
+                    const std::optional<platform::Stamp>& stamp, long line_number, bool within_call,
+                    Entry& result) {
   StoreState& state = State();
-  Entry result;
-  if (!stamp || stamp->length == 0) return result;
+  result.key.clear();
+  result.value.clear();
+  if (!stamp || stamp->length == 0) return;
   if (!state.CachesOff) {
     const LineRow* hit = state.caches.line.FindSettled(
         *stamp, [&](const LineRow& row) { return row.name == databank && row.line == line_number; });
@@ -205,7 +209,8 @@ Entry LineUnderStamp(const std::string& databank, const std::string& path,
       if (IoLogOn())
         LogIo("Database " + databank + " Query by linenumber [" + std::to_string(line_number) +
               "] ==>> DeCached [" + hit->entry.key + " = " + hit->entry.value + "]");
-      return hit->entry;
+      result = hit->entry;
+      return;
     }
   }
   LineIndex& index = IndexFor(path, *stamp, within_call);
@@ -220,11 +225,16 @@ Entry LineUnderStamp(const std::string& databank, const std::string& path,
   bool found = FindLine(lines, index, line_number, result);
   if (index.text->stamp != *stamp) index.text.reset();
   if (!found) FillCount(databank, *stamp, index.count);
-  if (!state.CachesOff) state.caches.line.Fill({databank, stamp, line_number, result});
+  if (!state.CachesOff) {
+    LineRow& row = state.caches.line.Next();
+    row.name = databank;
+    row.stamp = stamp;
+    row.line = line_number;
+    row.entry = result;
+  }
   if (IoLogOn())
     LogIo("Database " + databank + " serial " + SerialText(serial) + " QueryByLineNumber [" +
           std::to_string(line_number) + "] ==>> [" + result.key + "=" + result.value + "]");
-  return result;
 }
 
 }  // namespace
@@ -232,7 +242,9 @@ Entry LineUnderStamp(const std::string& databank, const std::string& path,
 Entry QueryByLineNumber(const std::string& databank, long line_number) {
   std::string path = LinePath(databank);
   if (path.empty()) return {};
-  return LineUnderStamp(databank, path, platform::StampOf(path), line_number, false);
+  Entry result;
+  LineUnderStamp(databank, path, platform::StampOf(path), line_number, false, result);
+  return result;
 }
 
 long CountLines(const std::string& databank) {
@@ -271,10 +283,11 @@ void ListDataStorage(const std::string& databank, const std::function<void(const
   if (path.empty()) return;
   Logs::Batch log_batch;
   std::optional<platform::Stamp> stamp;
+  Entry entry;
   std::string item;
   for (long n = 1;; ++n) {
     if (n % kLinesPerLook == 1) stamp = platform::StampOf(path);
-    Entry entry = LineUnderStamp(databank, path, stamp, n, n > 1);
+    LineUnderStamp(databank, path, stamp, n, n > 1, entry);
     if (!entry.key.empty()) {
       item.assign(entry.key).append(" = ").append(entry.value);
       add(item);

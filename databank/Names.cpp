@@ -36,10 +36,12 @@ std::string_view KeyViewOfLine(std::string_view line) {
 
 std::string KeyOfLine(const std::string& line) { return std::string(KeyViewOfLine(line)); }
 
-std::string ValueOfLine(const std::string& line) {
+std::string_view ValueViewOfLine(std::string_view line) {
   size_t equals = line.find('=');
-  return platform::Trim(equals == std::string::npos ? line : line.substr(equals + 1));
+  return platform::TrimmedView(equals == std::string_view::npos ? line : line.substr(equals + 1));
 }
+
+std::string ValueOfLine(const std::string& line) { return std::string(ValueViewOfLine(line)); }
 
 std::string NextNumberedFileName(std::string& folder) {
   if (!platform::EndsWith(folder, "\\")) folder += "\\";

@@ -36,9 +36,20 @@ void SortByPrefix(std::vector<RankedText>& ranked);
 // indexes; fewer than 2^32 texts.
 template <typename TextAt>
 std::vector<RankedText> RankCaseInsensitive(size_t count, TextAt text_at) {
+  // Texts of one prefix are later sorted by their next eight bytes, folded
+  // the same way, and compared in full only where those are equal too. Both
+  // numbers are taken here, in one pass over the texts in their own order:
+  // texts that arrived shuffled stand far apart in memory, and reading them
+  // again in sorted order would miss the cache at every one.
   std::vector<RankedText> ranked;
+  std::vector<uint64_t> next;
   ReserveOnLargePages(ranked, count);
-  for (size_t i = 0; i < count; ++i) ranked.push_back({FoldedPrefix(text_at(i)), static_cast<uint32_t>(i)});
+  ReserveOnLargePages(next, count);
+  for (size_t i = 0; i < count; ++i) {
+    std::string_view text = text_at(i);
+    ranked.push_back({FoldedPrefix(text), static_cast<uint32_t>(i)});
+    next.push_back(FoldedPrefix(text.size() > 8 ? text.substr(8) : std::string_view()));
+  }
   SortByPrefix(ranked);
   auto by_text = [&](const RankedText& a, const RankedText& b) {
     std::string_view ta = text_at(a.index), tb = text_at(b.index);
@@ -46,11 +57,6 @@ std::vector<RankedText> RankCaseInsensitive(size_t count, TextAt text_at) {
     if (CaseInsensitiveLess(tb, ta)) return false;
     return a.index < b.index;
   };
-  // Texts of one prefix are sorted by their next eight bytes, folded the
-  // same way, and compared in full only where those are equal too: a text
-  // is then read once, not at every comparison. Texts that arrived shuffled
-  // stand far apart in memory, so each is asked for a while before it is
-  // read (a miss costs as much as many comparisons).
   struct Group {
     size_t first, end;
     uint64_t shared;
@@ -60,16 +66,9 @@ std::vector<RankedText> RankCaseInsensitive(size_t count, TextAt text_at) {
     for (end = first + 1; end < ranked.size() && ranked[end].prefix == ranked[first].prefix;) ++end;
     if (end - first > 1) groups.push_back({first, end, ranked[first].prefix});
   }
-  constexpr size_t kAhead = 16;
-  std::vector<uint32_t> members;  // the places of the grouped texts, in order
   for (const Group& group : groups)
-    for (size_t i = group.first; i < group.end; ++i) members.push_back(static_cast<uint32_t>(i));
-  for (size_t m = 0; m < members.size(); ++m) {
-    if (m + kAhead < members.size()) __builtin_prefetch(text_at(ranked[members[m + kAhead]].index).data());
-    std::string_view text = text_at(ranked[members[m]].index);
-    ranked[members[m]].prefix = FoldedPrefix(text.size() > 8 ? text.substr(8) : std::string_view());
-  }
-  members = {};
+    for (size_t i = group.first; i < group.end; ++i) ranked[i].prefix = next[ranked[i].index];
+  next = {};
   auto by_next = [&](const RankedText& a, const RankedText& b) {
     return a.prefix != b.prefix ? a.prefix < b.prefix : by_text(a, b);
   };

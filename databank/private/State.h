@@ -27,9 +27,13 @@ struct CacheGroup {
   std::array<Row, 3> rows{};
   int ring = 0;
 
-  void Fill(Row row) {
+  void Fill(Row row) { Next() = std::move(row); }
+
+  // The row that the next fill overwrites, the ring advanced to it: a caller
+  // that fills row after row assigns its fields there, reusing their room.
+  Row& Next() {
     ring = (ring + 1) % 3;
-    rows[ring] = std::move(row);
+    return rows[ring];
   }
 
   template <typename Match>
@@ -163,8 +167,10 @@ void LogIo(const std::string& message);
 // line only then.
 bool IoLogOn();
 
-// KeyOfLine as a view of `line`, for filters that run for every line.
+// KeyOfLine and ValueOfLine as views of `line`, for loops that run for every
+// line.
 std::string_view KeyViewOfLine(std::string_view line);
+std::string_view ValueViewOfLine(std::string_view line);
 
 // A file serial as log lines show it: empty where no file was opened (0).
 std::string SerialText(int serial);
