@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "databank/private/LineSkip.h"
 #include "databank/private/State.h"
 #include "platform/Text.h"
 
@@ -27,81 +28,39 @@ bool KeyMatches(const char* begin, const char* end, const std::string& wanted) {
 
 namespace {
 
-// What a line of the key looks like at three places: it begins with a blank
-// or with the key's first letter in either case ("=" for the empty key);
-// when it begins with the letter, the key's last letter stands at the key's
-// length less one and a blank or "=" right after it.
-struct KeyShape {
-  char upper, lower;            // the first letter
-  char last_upper, last_lower;  // the last letter
-  size_t length;
-  explicit KeyShape(const std::string& wanted) : length(wanted.size()) {
-    upper = wanted.empty() ? '=' : wanted[0];
-    lower = platform::LowerChar(upper);
-    last_upper = wanted.empty() ? '=' : wanted.back();
-    last_lower = platform::LowerChar(last_upper);
+KeyShape ShapeOf(const std::string& wanted) {
+  char first = wanted.empty() ? '=' : wanted[0], last = wanted.empty() ? '=' : wanted.back();
+  return {first, platform::LowerChar(first), last, platform::LowerChar(last), wanted.size()};
+}
+
+#ifdef __SSE2__
+struct Sse2Bytes {
+  using V = __m128i;
+  static constexpr size_t kWidth = 16;
+  static V Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+  static V All(char c) { return _mm_set1_epi8(c); }
+  static uint64_t Is(V bytes, V a) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, a)));
   }
-  // Whether the line that begins at `line` may hold the key (`end`: where
-  // the bytes end; a line too near it may).
-  bool Admit(const char* line, const char* end) const {
-    char c = *line;
-    if (c == ' ') return true;
-    if (c != upper && c != lower) return false;
-    if (length == 0 || end - line <= static_cast<ptrdiff_t>(length)) return true;
-    char last = line[length - 1], after = line[length];
-    return (last == last_upper || last == last_lower) && (after == ' ' || after == '=');
+  static uint64_t Either(V bytes, V a, V b) {
+    return static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, a), _mm_cmpeq_epi8(bytes, b))));
   }
 };
+#endif
 
-// From the line that begins at `line`, the first line that `shape` admits,
-// or, near the end of the block, a line from which the caller goes on line
-// by line; never beyond a line that `shape` admits. Sixteen bytes a step:
-// the line ends among them (CR), and for the line after each (after its LF,
-// if one follows) its first byte, the byte at the key's last letter and the
-// byte after it. Most lines are passed over so, without looking at them one
-// by one, even where every line begins with the key's first letter.
+// SkipLinesWith at the widest vector that the processor has (and that the
+// store's state allows).
 const char* SkipLines(const char* line, const char* end, const KeyShape& shape) {
+#ifdef NUVIK_WIDE_SCAN
+  static const bool has_avx512 = __builtin_cpu_supports("avx512bw");
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  size_t widest = State().widest_scan;
+  if (widest >= 64 && has_avx512) return SkipLinesAvx512(line, end, shape);
+  if (widest >= 32 && has_avx2) return SkipLinesAvx2(line, end, shape);
+#endif
 #ifdef __SSE2__
-  if (shape.Admit(line, end)) return line;
-  auto all = [](char c) { return _mm_set1_epi8(c); };
-  const __m128i cr = all('\r'), lf = all('\n'), blank = all(' '), equals = all('=');
-  const __m128i upper = all(shape.upper), lower = all(shape.lower);
-  const __m128i last_upper = all(shape.last_upper), last_lower = all(shape.last_lower);
-  auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-  auto either = [](__m128i bytes, __m128i a, __m128i b) {
-    return _mm_or_si128(_mm_cmpeq_epi8(bytes, a), _mm_cmpeq_epi8(bytes, b));
-  };
-  const auto length = static_cast<ptrdiff_t>(shape.length);
-  // Whether lines that begin at the bytes of `start` are admitted, given the
-  // bytes at the key's last letter and after it.
-  auto admitted = [&](__m128i start, __m128i last, __m128i after) {
-    __m128i letter = either(start, upper, lower);
-    if (length > 0)
-      letter = _mm_and_si128(
-          letter, _mm_and_si128(either(last, last_upper, last_lower), either(after, blank, equals)));
-    return _mm_or_si128(_mm_cmpeq_epi8(start, blank), letter);
-  };
-  const char* resume = line;
-  // Each step reads past its sixteen bytes: the line start after a CR LF,
-  // and the key's length beyond it.
-  for (const char* p = line; end - p >= 18 + length; p += 16) {
-    __m128i ends = _mm_cmpeq_epi8(load(p), cr);
-    auto end_bits = static_cast<unsigned>(_mm_movemask_epi8(ends));
-    if (end_bits == 0) continue;
-    __m128i next = load(p + 1), after_lf = load(p + 2);
-    __m128i at_last = load(p + length);
-    __m128i at_after = load(p + length + 1), at_after_lf = load(p + length + 2);
-    __m128i next_is_lf = _mm_cmpeq_epi8(next, lf);
-    __m128i starts_admitted =
-        _mm_or_si128(_mm_andnot_si128(next_is_lf, admitted(next, at_last, at_after)),
-                     _mm_and_si128(next_is_lf, admitted(after_lf, at_after, at_after_lf)));
-    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ends, starts_admitted)));
-    // The first admitted line, or else the last line begun in these bytes.
-    const char* line_end = p + (hits != 0 ? __builtin_ctz(hits) : 31 - __builtin_clz(end_bits));
-    resume = line_end + (line_end[1] == '\n' ? 2 : 1);
-    if (hits != 0) return resume;
-  }
-  return resume;
+  return SkipLinesWith<Sse2Bytes>(line, end, shape);
 #else
   (void)end;
   (void)shape;
@@ -111,7 +70,7 @@ const char* SkipLines(const char* line, const char* end, const KeyShape& shape) 
 
 // Reads `file` from where it stands to the first line of `wanted`.
 std::optional<KeyLine> ScanForKey(platform::TextFile& file, const std::string& wanted) {
-  KeyShape shape(wanted);
+  KeyShape shape = ShapeOf(wanted);
   std::optional<KeyLine> found;
   auto take_line = [&](const char* begin, const char* end, int64_t offset) {
     const char* equals = static_cast<const char*>(std::memchr(begin, '=', static_cast<size_t>(end - begin)));
@@ -149,7 +108,7 @@ std::optional<KeyLine> ScanForKey(platform::TextFile& file, const std::string& w
       }
       bool matched = false;
       if (carried.empty()) {
-        if (shape.Admit(position, cr)) matched = take_line(position, cr, block_offset + (position - start));
+        if (Admit(shape, position, cr)) matched = take_line(position, cr, block_offset + (position - start));
       } else {
         carried.append(position, cr);
         matched = take_line(carried.data(), carried.data() + carried.size(), carried_offset);

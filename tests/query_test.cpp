@@ -7,7 +7,10 @@
 
 using Messages = std::vector<std::string>;
 
-class QueryTest : public StoreWorld {};
+class QueryTest : public StoreWorld {
+ protected:
+  void ScanRandomTexts();
+};
 
 TEST_F(QueryTest, FoundAbsentAndNotFound) {
   WriteFile("C:\\db", "free text\r\n\r\nColour = Deep Blue\r\nPath = C:\\A=B\r\n= x\r\nColour = second\r\n");
@@ -86,14 +89,23 @@ std::string ValueReadLineByLine(const std::string& text, const std::string& key)
 }
 
 // The scan passes over lines that cannot hold the key by their first byte,
-// sixteen bytes a step. Texts of few bytes (line ends of every kind, blanks,
+// sixteen or more bytes a step. Texts of few bytes (line ends of every kind, blanks,
 // "=", letters in both cases) put every pattern at every place of a step
 // and of a block: the answer is always what a line-by-line read gives.
 TEST_F(QueryTest, TheScanPassingOverLinesMissesNoLineOfTheKey) {
+  // Each form of the scan that the processor has: 64, 32 and 16 bytes a step.
+  for (size_t width : {64, 32, 16}) {
+    SCOPED_TRACE(std::to_string(width) + " bytes a step");
+    Data::State().widest_scan = width;
+    ScanRandomTexts();
+  }
+}
+
+void QueryTest::ScanRandomTexts() {
   std::mt19937 random(5);
   const std::string alphabet = "\r\n =aAbB";
   // "  " is the empty key once trimmed (an empty key is not looked for).
-  const std::vector<std::string> keys = {"a", "A", "ab", "b", " B ", "  ", "\na", "aa", "="};
+  const std::vector<std::string> keys = {"a", "A", "ab", "b", " B ", "  ", "\na", "aa", "=", "abBa"};
   Data::State().CachesOff = true;
   for (int round = 0; round < 300; ++round) {
     std::string text;
@@ -107,8 +119,10 @@ TEST_F(QueryTest, TheScanPassingOverLinesMissesNoLineOfTheKey) {
                 std::to_string(text.size()) + (random() % 5 == 0 ? "\r" : "\r\n");
       }
     }
-    WriteFile("C:\\db", text);
     for (const std::string& key : keys) {
+      // A key whose first line has an empty value is removed by its query:
+      // each key is asked of the text as generated.
+      WriteFile("C:\\db", text);
       ASSERT_EQ(Data::Query("C:\\db", key), ValueReadLineByLine(text, key))
           << testing::PrintToString(key) << " in " << testing::PrintToString(text);
     }

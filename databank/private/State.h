@@ -156,6 +156,9 @@ struct StoreState {
   std::vector<ScannedFile> scanned_files;
   uint64_t scanned_file_uses = 0;
   size_t key_index_budget = 256 << 20;
+  // The widest vectors, in bytes, that the key scan may take where the
+  // processor has them; tests narrow it to check each form on one processor.
+  size_t widest_scan = 64;
 };
 
 // The one instance for the program; tests reset it by assigning {}.
