@@ -21,6 +21,8 @@ function(nuvik_manual program summary)
     COMMENT "Manual page of ${program}"
     VERBATIM)
   add_custom_target(${program}_manual ALL DEPENDS ${page})
+  add_dependencies(installables ${program}_manual)
+  set_property(TARGET installables APPEND PROPERTY NUVIK_BUILT_FILES $<TARGET_FILE:${program}> ${page})
   install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
