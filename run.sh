@@ -7,7 +7,9 @@ source scripts/packages.sh
 ensure_packages
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j "$(nproc)" --target vesk nuvik
+# The programs, their manual pages and the library: all that
+# `cmake --install build/release` puts in place (not the tests: ./test.sh).
+cmake --build build/release -j "$(nproc)" --target installables
 
 if [ "${1:-}" = "--demo" ]; then
   shift

@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/Hooks.h"
 #include "platform/Memory.h"
+#include "platform/Process.h"
 #include "platform/Text.h"
 #include "status/Status.h"
 
@@ -503,6 +504,25 @@ const Command* FindCommand(const std::string& name) {
   for (const Command& command : AllCommands())
     if (command.name == name) return &command;
   return nullptr;
+}
+
+std::string WindowStyleHelp() {
+  static const struct {
+    platform::WindowStyle style;
+    const char* window;
+  } kStyles[] = {
+      {platform::kHidden, "hidden"},
+      {platform::kNormalFocused, "normal size, with the focus"},
+      {platform::kMinimizedFocused, "minimized, with the focus"},
+      {platform::kMaximizedFocused, "maximized, with the focus"},
+      {platform::kNormalUnfocused, "normal size; the focus stays where it is"},
+      {platform::kMinimizedUnfocused, "minimized; the focus stays where it is (the upkeep program's)"},
+  };
+  std::string text = "Window styles (STYLE of run and ensure-running):\n";
+  for (const auto& entry : kStyles) text += "  " + std::to_string(entry.style) + "  " + entry.window + "\n";
+  return text +
+         "\nSTYLE says how APP shows its window. nuvik hands it on to APP as\n"
+         "$NUVIK_WINDOW_STYLE, any other number as it is; showing the window so is up to APP.\n";
 }
 
 void PrintValue(std::ostream& out, std::string_view value) {

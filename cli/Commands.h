@@ -60,6 +60,10 @@ struct FailedResult : std::runtime_error {
 };
 
 const std::vector<Command>& AllCommands();
+
+// What each window style (the STYLE of run and ensure-running) means, as the
+// help prints it.
+std::string WindowStyleHelp();
 const Command* FindCommand(const std::string& name);
 
 // The words of a command's flags (those given come first, a flag's value

@@ -147,8 +147,32 @@ void UseFastPath(bool on) { fast_path = on; }
 std::string CommandHelp(const std::string& name) {
   const Command* command = FindCommand(name);
   if (command == nullptr) return "";
-  return "usage: " + Synopsis(*command) + "\n  " + command->summary + "\n";
+  std::string text = "usage: " + Synopsis(*command) + "\n  " + command->summary + "\n";
+  for (const Command::Argument& argument : command->arguments)
+    if (argument.name == "STYLE") text += "\n" + WindowStyleHelp();
+  return text;
 }
+
+namespace {
+
+// One command of the help: its synopsis in a column of 40, then its summary;
+// a wider synopsis stands alone, its summary on the next line at the column.
+// help2man makes one tagged entry of the manual page of a name and a text that
+// two blanks or more separate, or of a name and the indented text below it: a
+// single blank would run the entries that follow into one paragraph.
+std::string HelpEntry(const std::string& synopsis, const std::string& summary) {
+  constexpr size_t kColumn = 43;
+  std::string line = "  " + synopsis;
+  std::string text;
+  if (line.size() + 2 > kColumn) {
+    text = line + "\n";
+    line.clear();
+  }
+  line.resize(kColumn, ' ');
+  return text + line + summary + "\n";
+}
+
+}  // namespace
 
 std::string Help() {
   std::string text =
@@ -163,11 +187,9 @@ std::string Help() {
       "  --version    the version of nuvik\n"
       "\n"
       "Commands:\n";
-  for (const Command& command : AllCommands()) {
-    std::string synopsis = Synopsis(command).substr(6);
-    if (synopsis.size() < 40) synopsis.resize(40, ' ');
-    text += "  " + synopsis + " " + command.summary + "\n";
-  }
+  for (const Command& command : AllCommands())
+    text += HelpEntry(Synopsis(command).substr(6), command.summary);
+  text += "\n" + WindowStyleHelp();
   text +=
       "\nExit status: 0 done, 1 an operation failed, 2 a rejected command line, 3 an absent\n"
       "value of query --exit-status. A VALUE or TEXT \"-\" is read from standard input.\n"

@@ -5,7 +5,7 @@ include(CMakePackageConfigHelpers)
 
 # Only the public headers; the modules' private headers (each module's
 # private/ folder) stay in the source tree.
-install(FILES nuvik/nuvik.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nuvik)
+install(FILES nuvik/nuvik.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nuvik COMPONENT dev)
 set(NUVIK_MODULE_HEADERS
   databank/Data.h
   databank/Health.h
@@ -19,7 +19,7 @@ set(NUVIK_MODULE_HEADERS
 )
 foreach(header IN LISTS NUVIK_MODULE_HEADERS)
   get_filename_component(folder ${header} DIRECTORY)
-  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nuvik/${folder})
+  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nuvik/${folder} COMPONENT dev)
 endforeach()
 
 set_target_properties(nuvik_platform PROPERTIES EXPORT_NAME platform)
@@ -30,22 +30,31 @@ if(NUVIK_SANITIZE_LINK_OPTIONS)
 endif()
 
 install(TARGETS nuvik_platform nuvik_library EXPORT nuvikTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 
 set(NUVIK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/nuvik)
-install(EXPORT nuvikTargets NAMESPACE nuvik:: DESTINATION ${NUVIK_CMAKE_DIR})
+install(EXPORT nuvikTargets NAMESPACE nuvik:: DESTINATION ${NUVIK_CMAKE_DIR} COMPONENT dev)
 configure_package_config_file(cmake/nuvikConfig.cmake.in ${PROJECT_BINARY_DIR}/nuvikConfig.cmake
                               INSTALL_DESTINATION ${NUVIK_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/nuvikConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/nuvikConfig.cmake ${PROJECT_BINARY_DIR}/nuvikConfigVersion.cmake
-        DESTINATION ${NUVIK_CMAKE_DIR})
+        DESTINATION ${NUVIK_CMAKE_DIR} COMPONENT dev)
 
-# nuvik.pc names the prefix relative to its own folder, so the installed tree
-# works wherever it is put (--prefix at install time, DESTDIR, a package).
+# nuvik.pc names the prefix it is installed under (--prefix at install time
+# too), so that its folders read /usr/include and /usr/lib/... in a package,
+# which pkg-config leaves out as the compiler's own. A tree that is not at its
+# prefix (below DESTDIR, an unpacked package) is used with
+# `pkg-config --define-variable=prefix=DIR`.
 set(NUVIK_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-file(RELATIVE_PATH NUVIK_PKGCONFIG_TO_PREFIX /prefix/${NUVIK_PKGCONFIG_DIR} /prefix)
-string(REGEX REPLACE "/$" "" NUVIK_PKGCONFIG_TO_PREFIX ${NUVIK_PKGCONFIG_TO_PREFIX})
 list(JOIN NUVIK_SANITIZE_LINK_OPTIONS " " NUVIK_PKGCONFIG_LINK_OPTIONS)
-configure_file(cmake/nuvik.pc.in ${PROJECT_BINARY_DIR}/nuvik.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/nuvik.pc DESTINATION ${NUVIK_PKGCONFIG_DIR})
+configure_file(cmake/nuvik.pc.in ${PROJECT_BINARY_DIR}/nuvik.pc.body @ONLY)
+install(CODE "set(nuvik_pc_body \"${PROJECT_BINARY_DIR}/nuvik.pc.body\")
+set(nuvik_pc_dir \"${NUVIK_PKGCONFIG_DIR}\")" COMPONENT dev)
+install(CODE [[
+  set(pc "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${nuvik_pc_dir}/nuvik.pc")
+  message(STATUS "Installing: ${pc}")
+  file(READ "${nuvik_pc_body}" body)
+  file(WRITE "${pc}" "prefix=${CMAKE_INSTALL_PREFIX}\n${body}")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${pc}")
+]] COMPONENT dev)

@@ -164,19 +164,29 @@ TEST_F(Nuvik, EveryValueOrTextDashIsReadFromStandardInput) {
   EXPECT_EQ(Run({"query", "C:\\db", "Dash"}).out, "-\n");
 }
 
-// Every command of the table, and each of its flags, has its entry in the
-// manual page made from the help and in the bash completion.
-TEST(Documentation, ManualPageAndCompletionFollowTheCommandTable) {
-  auto read = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  };
-  std::string manual = read(NUVIK_MANUAL);
-  // Plain text of the page: no font changes, no escaped hyphens.
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The source of a manual page as plain text: no font changes, no escaped hyphens.
+std::string PlainManual(const std::string& path) {
+  std::string manual = ReadFile(path);
   for (const char* escape : {"\\fB", "\\fR", "\\fI"})
     for (size_t at; (at = manual.find(escape)) != std::string::npos;) manual.erase(at, 3);
   for (size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.replace(at, 2, "-");
-  std::string completion = read(NUVIK_COMPLETION);
+  return manual;
+}
+
+}  // namespace
+
+// Every command of the table, and each of its flags, has its entry in the
+// manual page made from the help and in the bash completion.
+TEST(Documentation, ManualPageAndCompletionFollowTheCommandTable) {
+  std::string manual = PlainManual(NUVIK_MANUAL);
+  std::string completion = ReadFile(NUVIK_COMPLETION);
   ASSERT_FALSE(manual.empty());
   ASSERT_FALSE(completion.empty());
   auto has_word = [](const std::string& text, const std::string& word) {
@@ -202,3 +212,32 @@ TEST(Documentation, ManualPageAndCompletionFollowTheCommandTable) {
     EXPECT_TRUE(has_word(completion, option)) << option;
   }
 }
+
+// help2man makes a tagged entry (".TP", then the tag on a line of its own) of
+// a line of the help whose name and text two blanks or more separate: after a
+// synopsis as wide as its column, with one blank, the commands that followed
+// ran together into one paragraph. The window styles are a table of their own.
+TEST(Documentation, EachCommandAndWindowStyleIsAnEntryOfTheManualPage) {
+  std::string manual = PlainManual(NUVIK_MANUAL);
+  ASSERT_FALSE(manual.empty());
+  auto is_entry = [&](const std::string& tag, size_t from = 0) {
+    return manual.find(".TP\n" + tag + " ", from) != std::string::npos ||
+           manual.find(".TP\n" + tag + "\n", from) != std::string::npos;
+  };
+  for (const cli::Command& command : cli::AllCommands())
+    EXPECT_TRUE(is_entry(command.name)) << command.name << " has no entry of its own";
+  size_t styles = manual.find(".SS \"Window styles");
+  ASSERT_NE(styles, std::string::npos) << "no table of the window styles";
+  for (const char* style : {"0", "1", "2", "3", "4", "6"}) EXPECT_TRUE(is_entry(style, styles)) << style;
+}
+
+#ifdef VESK_MANUAL
+// Beside its options, vesk's page says where its files are and which keys it answers.
+TEST(Documentation, VeskManualPageHasTheEnvironmentDrivesKeysAndFiles) {
+  std::string manual = PlainManual(VESK_MANUAL);
+  for (const char* section : {".SH ENVIRONMENT", ".SH DRIVES", ".SH KEYS", ".SH FILES"})
+    EXPECT_NE(manual.find(section), std::string::npos) << section;
+  for (const char* text : {"NUVIK_ROOT", "Z:", "Ctrl+Shift+F", "VESK Recent"})
+    EXPECT_NE(manual.find(text), std::string::npos) << text;
+}
+#endif

@@ -16,7 +16,9 @@ cmake --build "$work/cmake"
 
 echo "== pkg-config nuvik =="
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
-flags=$(pkg-config --cflags --libs nuvik)
+# nuvik.pc names the prefix it was installed under: an unpacked package's is
+# /usr, though the tree stands under PREFIX.
+flags=$(pkg-config --define-variable=prefix="$prefix" --cflags --libs nuvik)
 echo "$flags"
 # shellcheck disable=SC2086  # the flags are words
 "$cxx" -std=c++20 -Wall -Wextra -Werror "$source/main.cpp" $flags -o "$work/consumer-pkg-config"
