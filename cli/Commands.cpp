@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "cli/ChangeCommands.h"
+#include "cli/PathArguments.h"
 #include "databank/Data.h"
 #include "databank/Health.h"
 #include "databank/ListingJson.h"
@@ -126,6 +127,10 @@ void ListEntries(const Words& a, std::ostream& out) {
     starts.push_back(text.size());
     text += item;
   });
+  // Said after the listing (JSON: "[]"), which stays as it is.
+  auto tell_none = [none = starts.empty() ? NoDatabankThere(path) : ""] {
+    if (!none.empty()) throw NoDatabank{none};
+  };
   starts.push_back(text.size());
   auto item_at = [&](size_t i) {
     return std::string_view(text).substr(starts[i], starts[i + 1] - starts[i]);
@@ -145,7 +150,8 @@ void ListEntries(const Words& a, std::ostream& out) {
     platform::ReserveOnLargePages(items, ranked.size());
     for (size_t i = 0; i < ranked.size(); ++i) items.push_back(sorted_item(i));
     ranked = {};
-    return Data::WriteJsonListing(out, items);
+    Data::WriteJsonListing(out, items);
+    return tell_none();
   }
   // An item is "key = value": the key holds no "=" and both are trimmed.
   bool null_ended = given.Has("--null");
@@ -169,6 +175,7 @@ void ListEntries(const Words& a, std::ostream& out) {
     }
   }
   out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  tell_none();
 }
 
 // The wait of EnsureRunning lets events run between its checks; with a
@@ -205,7 +212,10 @@ std::vector<Command> MakeCommands() {
          Flagged given = SplitFlags(a, 2);
          std::string value = Data::Query(given.words[0], given.words[1]);
          PrintValue(out, value);
-         if (value.empty() && given.Has("--exit-status")) throw AbsentResult{};
+         bool absent = value.empty() && given.Has("--exit-status");
+         std::string none = value.empty() ? NoDatabankThere(Data::ResolveDatabank(given.words[0])) : "";
+         if (!none.empty()) throw NoDatabank{none, absent};
+         if (absent) throw AbsentResult{};
        },
        {"--exit-status"}},
       {"set",

@@ -36,6 +36,16 @@ struct Command {
 // (Outcome::kAbsent).
 struct AbsentResult {};
 
+// Raised by list and query, after what they printed, when the databank names
+// no file, so that a mistyped name is not taken for an empty databank: `text`
+// (cli::NoDatabankThere) goes to standard error, and the exit status stays
+// what the command's result gives (0, or 3 for query --exit-status when
+// `absent`).
+struct NoDatabank {
+  std::string text;
+  bool absent = false;
+};
+
 // Raised by a compare-and-set whose condition did not hold (set --if-value,
 // apply with "?=" lines): nothing was written; exit status 4
 // (Outcome::kConditionFailed), and the text, naming the value found, on

@@ -10,6 +10,7 @@
 
 #include "cli/ChangeCommands.h"
 #include "cli/Commands.h"
+#include "cli/PathArguments.h"
 #include "cli/ShellBatch.h"
 #include "platform/Error.h"
 
@@ -49,7 +50,8 @@ struct Rejection {
 // arguments that must be plain decimal 32-bit whole numbers. Every word is
 // taken as an argument, so negative numbers and values that begin with "-"
 // stand as they are.
-std::vector<std::string> ParseArguments(const Command& command, std::vector<std::string> words) {
+std::vector<std::string> ParseArguments(const Command& command, std::vector<std::string> words,
+                                        size_t& flag_words) {
   // A flag declared as "--name VALUE" takes the next word: a whole number
   // for SECONDS, any text else.
   std::vector<std::string> given_flags;
@@ -117,10 +119,32 @@ std::vector<std::string> ParseArguments(const Command& command, std::vector<std:
   }
   values.insert(values.end(), repeated.begin(), repeated.end());
   values.insert(values.begin(), given_flags.begin(), given_flags.end());
+  flag_words = given_flags.size();
   return values;
 }
 
 bool fast_path = true;
+
+// Whether an argument names a databank or a file that the command opens
+// through the library (FILE of apply and import is read from the host as
+// it stands).
+bool NamesFile(const Command::Argument& argument) {
+  for (const char* name : {"DB", "A", "B", "NAME", "PATH", "FOLDER", "LOG"})
+    if (argument.name == name) return true;
+  return false;
+}
+
+// Gives each argument that names a file its drive form and warns of a drive
+// letter without its separator.
+void TakePaths(ParsedCommand& parsed, std::ostream& err, const std::string& prefix) {
+  const std::vector<Command::Argument>& arguments = parsed.command->arguments;
+  for (size_t i = parsed.flag_words; i < parsed.values.size(); ++i) {
+    // A repeated last argument takes every word from its place on.
+    const Command::Argument& argument = arguments[std::min(i - parsed.flag_words, arguments.size() - 1)];
+    if (!NamesFile(argument)) continue;
+    parsed.values[i] = TakePathArgument(parsed.values[i], err, prefix);
+  }
+}
 
 // The words after a command's name as the parser gives them back, found
 // without building the parser where the answer is sure: the command takes
@@ -194,7 +218,8 @@ std::string Help() {
       "\nExit status: 0 done, 1 an operation failed, 2 a rejected command line, 3 an absent\n"
       "value of query --exit-status. A VALUE or TEXT \"-\" is read from standard input.\n"
       "\nDrives: X:\\ is $NUVIK_DRIVE_X, else $NUVIK_ROOT/X (default ~/.local/share/nuvik/X);\n"
-      "the program directory is $NUVIK_PROGRAM_DIR when set.\n";
+      "the program directory is $NUVIK_PROGRAM_DIR when set.\n"
+      "A DB or file that begins with /, ./ or ../ is a host path (Z:\\ is /).\n";
   return text;
 }
 
@@ -213,15 +238,26 @@ std::optional<ParsedCommand> ParseCommand(const std::vector<std::string>& words,
     outcome = Outcome::kDone;
     return std::nullopt;
   }
-  if (std::optional<std::vector<std::string>> values = PlainArguments(*command, arguments))
-    return ParsedCommand{command, std::move(*values)};
+  ParsedCommand parsed{command, {}};
+  if (std::optional<std::vector<std::string>> values = PlainArguments(*command, arguments)) {
+    parsed.values = std::move(*values);
+  } else {
+    try {
+      parsed.values = ParseArguments(*command, arguments, parsed.flag_words);
+    } catch (const Rejection& rejection) {
+      err << prefix << name << ": " << rejection.reason << " (usage: " << Synopsis(*command) << ")\n";
+      outcome = Outcome::kRejected;
+      return std::nullopt;
+    }
+  }
   try {
-    return ParsedCommand{command, ParseArguments(*command, arguments)};
-  } catch (const Rejection& rejection) {
-    err << prefix << name << ": " << rejection.reason << " (usage: " << Synopsis(*command) << ")\n";
-    outcome = Outcome::kRejected;
+    TakePaths(parsed, err, prefix);
+  } catch (const std::exception& error) {
+    err << prefix << name << ": " << error.what() << "\n";
+    outcome = Outcome::kFailed;
     return std::nullopt;
   }
+  return parsed;
 }
 
 Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& err,
@@ -240,6 +276,10 @@ Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& 
     return Outcome::kDone;
   } catch (const AbsentResult&) {
     return Outcome::kAbsent;
+  } catch (const NoDatabank& none) {
+    out.flush();
+    err << prefix << parsed.command->name << ": " << none.text << "\n";
+    return none.absent ? Outcome::kAbsent : Outcome::kDone;
   } catch (const Differ&) {
     return Outcome::kFailed;
   } catch (const ConditionFailed& failed) {

@@ -11,14 +11,20 @@ enum class Outcome { kDone = 0, kFailed = 1, kRejected = 2, kAbsent = 3, kCondit
 
 struct Command;
 
-// A command whose words the parser accepted.
+// A command whose words the parser accepted: its flags' words first, then
+// the words of its arguments.
 struct ParsedCommand {
   const Command* command;
   std::vector<std::string> values;
+  size_t flag_words = 0;
 };
 
 // Checks a command's words before anything runs. On a rejection (or a help
-// request, which it answers) it returns nothing and sets `outcome`.
+// request, which it answers) it returns nothing and sets `outcome`. An
+// argument that names a databank or a file (DB, A, B, NAME, PATH, FOLDER,
+// LOG) is given in its drive form when it is a host path (cli/PathArguments.h),
+// and a drive letter without its "\" is warned of on `err`; a host path that
+// cannot be mapped fails the command (kFailed).
 std::optional<ParsedCommand> ParseCommand(const std::vector<std::string>& words, std::ostream& out,
                                           std::ostream& err, const std::string& prefix, Outcome& outcome);
 // Whether ParseCommand takes the words of the plain forms (a command's fixed

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "cli/Commands.h"
+#include "cli/PathArguments.h"
 
 namespace cli {
 
@@ -27,9 +28,15 @@ Outcome ShellBatch::Take(const std::vector<std::string>& words, long line, std::
     if (open_)
       return Reject(err, prefix, "begin: the batch begun on line " + std::to_string(begun_) + " is open");
     if (words.size() != 2) return Reject(err, prefix, "begin: takes one DB (usage: begin DB)");
+    try {
+      // As DB of set and remove is taken, so that the two compare.
+      databank_ = TakePathArgument(words[1], err, prefix);
+    } catch (const std::exception& error) {
+      err << prefix << "begin: " << error.what() << "\n";
+      return Outcome::kFailed;
+    }
     open_ = true;
     begun_ = line;
-    databank_ = words[1];
     return Outcome::kDone;
   }
   if (!open_) return Reject(err, prefix, name + ": no batch is open (begin DB opens one)");

@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/Runner.h"
 #include "cli/Startup.h"
+#include "platform/Environment.h"
 #include "platform/Hooks.h"
 
 namespace {
@@ -26,6 +27,9 @@ std::string OptionProblem(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Installed, nuvik and vesk share one program directory, C:\NUVIK\nuvik,
+  // so that a name without a drive is one file to both.
+  platform::UseInstalledFolder("nuvik");
   CLI::App app{"nuvik: the databank, interface-file and STATUS operations for scripts and terminals"};
   app.set_help_flag();
   bool log = false;

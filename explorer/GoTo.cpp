@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/PathArguments.h"
 #include "databank/Data.h"
 #include "explorer/Entries.h"
 #include "explorer/MainBox.h"
@@ -86,9 +87,22 @@ std::vector<std::string> RootNames() {
   return names;
 }
 
+std::optional<std::string> NameToOpen(const std::string& given) {
+  WindowSystem& screen = *MainBox::State().screen;
+  if (std::string warning = cli::DriveWithoutSeparator(given); !warning.empty())
+    screen.ShowStatus("Warning: " + warning);
+  try {
+    return cli::DrivePath(given);
+  } catch (const platform::Error& error) {
+    screen.ShowMessage("VESK", std::string("Nothing was opened: ") + error.what());
+    return std::nullopt;
+  }
+}
+
 Opened GoTo(const std::string& typed) {
-  std::string name = platform::Trim(typed);
-  if (name.empty()) return {};
+  std::optional<std::string> given = NameToOpen(platform::Trim(typed));
+  if (!given || given->empty()) return {};
+  std::string name = *given;
   if (name.find(":\\") == std::string::npos)
     for (const std::string& known : RootNames())
       if (platform::EqualsIgnoringCase(known, name)) name = known;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,17 @@ Opened OpenWindow(const std::string& source, const std::string& databank);
 // each once, sorted; "FileLoc" itself among them.
 std::vector<std::string> RootNames();
 
-// Opens what the user typed: a path (a text that holds ":\") or a name of the
-// root databank (letter case aside; the window's caption shows it as the
-// root databank writes it). pNewWindow tells the user of a name that the
-// root databank does not hold or of a file that is not there.
+// What to open for a name or path the user gave (Go to, --open): a host path
+// (it begins with "/", "./" or "../") in its drive form (cli/PathArguments.h);
+// any other text as it is. A drive letter without its "\" ("C:Datasettings")
+// is noted in the status bar. Nothing, and a message that says why, when a
+// host path has no drive form.
+std::optional<std::string> NameToOpen(const std::string& given);
+
+// Opens what the user typed: a path (a text that holds ":\", or a host path)
+// or a name of the root databank (letter case aside; the window's caption
+// shows it as the root databank writes it). pNewWindow tells the user of a
+// name that the root databank does not hold or of a file that is not there.
 Opened GoTo(const std::string& typed);
 
 // The row of the sorted list of `view` that shows `item` ("key = value"),

@@ -53,7 +53,9 @@ bool SelectEntry(BrowserWindow& browser, const std::string& key, const std::stri
 }
 
 BrowserWindow* OpenWithEntry(const std::string& databank, const std::string& key, const std::string& item) {
-  std::shared_ptr<aWindow::Window> window = OpenWindow("C:\\FileLoc", databank).window;
+  std::optional<std::string> name = NameToOpen(databank);
+  if (!name) return nullptr;
+  std::shared_ptr<aWindow::Window> window = OpenWindow("C:\\FileLoc", *name).window;
   auto* browser = window != nullptr ? dynamic_cast<BrowserWindow*>(window->view) : nullptr;
   if (browser != nullptr && !key.empty()) SelectEntry(*browser, key, item);
   return browser;

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/PathArguments.h"
 #include "explorer/BrowserWindow.h"
 #include "explorer/MainWindow.h"
 #include "explorer/Navigation.h"
 #include "explorer/SearchAllWindow.h"
+#include "platform/Environment.h"
 
 namespace {
 
@@ -48,8 +50,11 @@ bool HasDisplay() {
 // The options of vesk; the parser also answers --help and --version.
 struct Options {
   QCommandLineParser parser;
-  QCommandLineOption open{"open", "Open the databank NAME (as named in C:\\FileLoc, or a path) at start.",
-                          "NAME"};
+  QCommandLineOption open{
+      "open",
+      "Open the databank NAME (as named in C:\\FileLoc, or a path; one that begins with /, ./ or ../ is a "
+      "host path) at start.",
+      "NAME"};
   QCommandLineOption screenshot{"screenshot", "Render the main window to the PNG file FILE and exit.",
                                 "FILE"};
   QCommandLineOption find{"find", "Find TEXT in the window opened last, as Ctrl+F does.", "TEXT"};
@@ -95,6 +100,8 @@ bool AsksForHelpOrVersion(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As nuvik does: installed, the two share C:\NUVIK\nuvik.
+  platform::UseInstalledFolder("nuvik");
   if (AsksForHelpOrVersion(argc, argv)) {
     QCoreApplication application(argc, argv);
     Describe();
@@ -140,6 +147,9 @@ int main(int argc, char** argv) {
   QStringList names = parser.values(open_option);
   for (qsizetype i = 0; i < names.size(); ++i) {
     std::string key = i + 1 == names.size() ? parser.value(options.select).toStdString() : "";
+    // Said where the command was typed, too: the status bar also shows it.
+    if (std::string warning = cli::DriveWithoutSeparator(names[i].toStdString()); !warning.empty())
+      std::fprintf(stderr, "vesk: warning: %s\n", warning.c_str());
     BrowserWindow* opened = explorer::OpenWithEntry(names[i].toStdString(), key);
     if (opened != nullptr && !key.empty() && opened->SelectedText().empty())
       std::fprintf(stderr, "vesk: --select: %s lists no entry %s\n", qPrintable(names[i]), key.c_str());

@@ -26,9 +26,14 @@ std::string WithoutTrailingSeparator(std::string path) {
   return path;
 }
 
+std::string& InstalledFolder() {
+  static std::string folder;
+  return folder;
+}
+
 // C:\NUVIK\<name> for an installed program whose own folder is not writable.
 std::string InstalledProgramDirectory(const std::string& executable) {
-  std::string windows = "C:\\NUVIK\\" + ProgramName();
+  std::string windows = "C:\\NUVIK\\" + (InstalledFolder().empty() ? ProgramName() : InstalledFolder());
   std::string host_folder = ToHost(windows);
   Host& host = CurrentHost();
   host.MakeFolder(ToHost("C:\\NUVIK"));
@@ -42,6 +47,8 @@ std::string InstalledProgramDirectory(const std::string& executable) {
 }
 
 }  // namespace
+
+void UseInstalledFolder(const std::string& name) { InstalledFolder() = name; }
 
 bool IsSystemFolder(const std::string& host_folder) {
   for (const char* system : {"/usr", "/bin", "/sbin", "/lib", "/opt", "/etc", "/var", "/snap"})
