@@ -72,9 +72,8 @@ std::string DriveWithoutSeparator(const std::string& argument) {
   if (argument.size() < 3 || !IsDriveLetter(argument[0]) || argument[1] != ':' || argument[2] == '\\' ||
       argument[2] == '/')
     return "";
-  std::string drive = argument.substr(0, 2);
-  return argument + " has no \"\\\" after \"" + drive + "\", so it names " + drive + "\\" + argument.substr(2) +
-         ": a shell drops the backslashes of a path that is not quoted; write it in quotes, as 'C:\\Data\\bank'";
+  return argument + " has no \"\\\" after \"" + argument.substr(0, 2) +
+         "\": a shell drops the backslashes of a path that is not quoted; write it in quotes, as 'C:\\Data\\bank'";
 }
 
 std::string TakePathArgument(const std::string& argument, std::ostream& warnings, const std::string& prefix) {
