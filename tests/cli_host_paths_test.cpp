@@ -81,6 +81,19 @@ TEST_F(HostPaths, ResolveShowsTheDriveFormOfAHostPath) {
   }
 }
 
+// A Z: of its own holds only what lies below its folder: a host path on no
+// drive then has no drive form, and the command fails before it runs.
+TEST_F(HostPaths, AZOfItsOwnHoldsOnlyItsFolder) {
+  ::setenv("NUVIK_DRIVE_Z", outside_.c_str(), 1);
+  ProgramResult inside = Run({"resolve", "../bank"});
+  ProgramResult elsewhere = Run({"list", "/"});
+  ::unsetenv("NUVIK_DRIVE_Z");
+  EXPECT_EQ(inside.out, "Z:\\bank\n");
+  EXPECT_EQ(elsewhere.status, 1);
+  EXPECT_EQ(elsewhere.out, "");
+  EXPECT_EQ(elsewhere.err, "nuvik: list: map: no drive holds this host path: / (/)\n");
+}
+
 // Every command that opens a databank or a file takes a host path there.
 TEST_F(HostPaths, CommandsOpenWhatAHostPathNames) {
   struct Case {
