@@ -121,6 +121,8 @@ need() {
       awk -v n="$n" 'BEGIN { for (i = 1; i <= n; i++) printf "Key%d = value number %d of the listing\r\n", i, i }' \
         >"$data/.$name.part" ;;
     lines*) need "bank$n" && tr -d '\r' <"$data/bank$n" >"$data/.$name.part" ;;
+    # The same lines in an order of their own, the same every time.
+    shuffled*) need "bank$n" && shuf --random-source=<(yes) "$data/bank$n" >"$data/.$name.part" ;;
     ini*) need "lines$n" && { echo '[bank]' && cat "$data/lines$n"; } >"$data/.$name.part" ;;
     sqlite*-wal.db)
       need "sqlite$n.db" && cp "$data/sqlite$n.db" "$data/.$name.part" &&
@@ -297,12 +299,18 @@ for n in "${side_sizes[@]}"; do
     ours=("$nuvik" list "$db")
     theirs=(env LC_ALL=C.UTF-8 sort -f "$data/lines$n")
     pair ours theirs && row "list, log off" "$n" "sort -f, LC_ALL=C.UTF-8"
+    need "shuffled$n"
+    ours=("$nuvik" list "D:\\shuffled$n")
+    theirs=("$nuvik" list "$db")
+    pair ours theirs && row "list, lines shuffled" "$n" "nuvik list, lines in order"
   fi
 
   ours=("$nuvik" query "$db" "$last")
   theirs=(grep -m1 -i "^$last =" "$data/bank$n")
   pair ours theirs && row "query, last key" "$n" "grep -m1 -i"
   median_of[query:$n]=$a_median median_of[grep:$n]=$b_median
+  theirs=(cat "$data/bank$n")
+  pair ours theirs && row "query, last key" "$n" "cat FILE"
   theirs=(git config --file "$data/ini$n" "bank.$last")
   pair ours theirs && row "query, last key" "$n" "git config"
   if use_crudini && ((n == 100000)); then
@@ -463,7 +471,9 @@ fi
   echo "and \`git config\` do not, \`sed -i, then sync\` syncs the file and its folder; sqlite3 writes"
   echo "with \`PRAGMA synchronous=FULL\`, in its default journal mode (DELETE) and in WAL mode;"
   echo "\`cp, then sync\` (beside remove) copies the whole file and syncs it and its folder, the"
-  echo "least that a rewrite costs. Ratio: nuvik's median over the other tool's."
+  echo "least that a rewrite costs; \`cat FILE\` (beside query) reads the whole databank, the least"
+  echo "that a scan costs. \`list, lines shuffled\` lists the same lines in a shuffled order beside"
+  echo "the listing of the lines in order. Ratio: nuvik's median over the other tool's."
   echo "crudini, when used, runs at 100,000 lines only (about 5 s a command there)."
   if [ ${#skipped[@]} -gt 0 ]; then
     echo

@@ -30,7 +30,9 @@ namespace {
 
 KeyShape ShapeOf(const std::string& wanted) {
   char first = wanted.empty() ? '=' : wanted[0], last = wanted.empty() ? '=' : wanted.back();
-  return {first, platform::LowerChar(first), last, platform::LowerChar(last), wanted.size()};
+  char before = wanted.size() > 1 ? wanted[wanted.size() - 2] : first;
+  return {first, platform::LowerChar(first), before,       platform::LowerChar(before),
+          last,  platform::LowerChar(last),  wanted.size()};
 }
 
 #ifdef __SSE2__

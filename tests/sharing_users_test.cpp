@@ -385,9 +385,10 @@ TEST_F(SharingUsers, QueueSwapNamesTakenByWhatIsNoFileArePassedOver) {
     const char* what;
     std::function<void(const std::string&)> plant;
   } cases[] = {
-      {"links to nowhere", [](const std::string& at) { ::symlink("/nowhere/at/all", at.c_str()); }},
-      {"FIFOs", [](const std::string& at) { ::mkfifo(at.c_str(), 0666); }},
-      {"folders", [](const std::string& at) { ::mkdir(at.c_str(), 0777); }},
+      {"links to nowhere",
+       [](const std::string& at) { ASSERT_EQ(::symlink("/nowhere/at/all", at.c_str()), 0); }},
+      {"FIFOs", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); }},
+      {"folders", [](const std::string& at) { ASSERT_EQ(::mkdir(at.c_str(), 0777), 0); }},
   };
   const std::string header = "--- Entry by CFP Default on 12-31-2003 00:16:40.0\r\n";
   for (const Case& c : cases) {

@@ -12,13 +12,16 @@
 
 namespace Data {
 
-// What a line of the key looks like at three places: it begins with a blank
+// What a line of the key looks like at four places: it begins with a blank
 // or with the key's first letter in either case ("=" for the empty key);
-// when it begins with the letter, the key's last letter stands at the key's
-// length less one and a blank or "=" right after it.
+// when it begins with the letter, the key's last two letters stand before
+// the key's length and a blank or "=" right after it. (Keys of a databank
+// often share their first letters and differ in their last ones, as
+// "Key000123" does.)
 struct KeyShape {
-  char upper, lower;            // the first letter
-  char last_upper, last_lower;  // the last letter
+  char upper, lower;                // the first letter
+  char before_upper, before_lower;  // the letter before the last (keys of two letters or more)
+  char last_upper, last_lower;      // the last letter
   size_t length;
 };
 
@@ -37,6 +40,9 @@ inline bool Admit(const KeyShape& shape, const char* line, const char* end) {
   if (c != shape.upper && c != shape.lower) return false;
   if (shape.length == 0 || end - line <= static_cast<ptrdiff_t>(shape.length)) return true;
   char last = line[shape.length - 1], after = line[shape.length];
+  if (shape.length > 1 && line[shape.length - 2] != shape.before_upper &&
+      line[shape.length - 2] != shape.before_lower)
+    return false;
   return (last == shape.last_upper || last == shape.last_lower) && (after == ' ' || after == '=');
 }
 
@@ -46,7 +52,7 @@ inline bool Admit(const KeyShape& shape, const char* line, const char* end) {
 // step, as bit masks of a bit a byte: where lines begin (after a CR LF or a
 // lone CR, the ends carried over from step to step), where a first letter
 // or a blank stands, and, read at the key's length further on, where the
-// key's last letter and a blank or "=" after it would stand. Most lines are
+// key's last two letters and a blank or "=" after them would stand. Most lines are
 // passed over so without looking at them one by one, even where every line
 // begins with the key's first letter.
 //
@@ -62,6 +68,7 @@ const char* SkipLinesWith(const char* line, const char* end, const KeyShape& sha
   const V cr = Bytes::All('\r'), lf = Bytes::All('\n'), blank = Bytes::All(' '), equals = Bytes::All('=');
   const V upper = Bytes::All(shape.upper), lower = Bytes::All(shape.lower);
   const V last_upper = Bytes::All(shape.last_upper), last_lower = Bytes::All(shape.last_lower);
+  const V before_upper = Bytes::All(shape.before_upper), before_lower = Bytes::All(shape.before_lower);
   const auto length = static_cast<ptrdiff_t>(shape.length);
   const char* resume = line;
   // The line ends at the end of the step before: bit 0 of each is its last
@@ -81,6 +88,7 @@ const char* SkipLinesWith(const char* line, const char* end, const KeyShape& sha
     if (length > 0)
       letter &= Bytes::Either(Bytes::Load(p + length - 1), last_upper, last_lower) &
                 Bytes::Either(Bytes::Load(p + length), blank, equals);
+    if (length > 1) letter &= Bytes::Either(Bytes::Load(p + length - 2), before_upper, before_lower);
     uint64_t hits = starts & (letter | Bytes::Is(bytes, blank));
     if (hits != 0) return p + __builtin_ctzll(hits);
     resume = p + 63 - __builtin_clzll(starts);
