@@ -73,7 +73,8 @@ std::string DriveWithoutSeparator(const std::string& argument) {
       argument[2] == '/')
     return "";
   return argument + " has no \"\\\" after \"" + argument.substr(0, 2) +
-         "\": a shell drops the backslashes of a path that is not quoted; write it in quotes, as 'C:\\Data\\bank'";
+         "\": a shell drops the backslashes of a path that is not quoted; write it in quotes, as "
+         "'C:\\Data\\bank'";
 }
 
 std::string TakePathArgument(const std::string& argument, std::ostream& warnings, const std::string& prefix) {
@@ -86,7 +87,7 @@ std::string NoDatabankThere(const std::string& path) {
   if (platform::FileExists(path)) return "";
   platform::HostLook look = platform::LookUp(path);
   std::string name = look.path.substr(look.path.find_last_of('/') + 1);
-  std::string reason = !look.exists                  ? platform::MissingFileReason(look.path)
+  std::string reason = !look.exists                 ? platform::MissingFileReason(look.path)
                        : S_ISDIR(look.info.st_mode) ? "a folder"
                        : name.starts_with('.')      ? "a hidden file"
                                                     : "not a regular file";

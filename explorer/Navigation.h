@@ -18,8 +18,8 @@ bool AskGoTo(QWidget* parent, std::string& text);
 bool SelectEntry(BrowserWindow& browser, const std::string& key, const std::string& item = "");
 
 // Opens `databank` as MainBox::pNewWindow does (a name of the root databank,
-// a path, a host path as NameToOpen takes it, or "FileLoc") and selects the entry as SelectEntry does when `key`
-// is not empty. The window opened, or nullptr when none opened.
+// a path, a host path as NameToOpen takes it, or "FileLoc") and selects the entry as SelectEntry does when
+// `key` is not empty. The window opened, or nullptr when none opened.
 BrowserWindow* OpenWithEntry(const std::string& databank, const std::string& key,
                              const std::string& item = "");
 

@@ -111,13 +111,17 @@ TEST_F(HostPaths, CommandsOpenWhatAHostPathNames) {
       {{"append-serial", "./new", "Item", "one"}, ""},
       {{"find-serial-number", "./new", "Item", "one"}, "1\n"},
       {{"check", "../bank", "./new"},
-       OnZ(outside_ + "/bank") + ": 0 findings, 0 notes\n" + OnZ(outside_ + "/sub/new") + ": 0 findings, 0 notes\n"},
+       OnZ(outside_ + "/bank") + ": 0 findings, 0 notes\n" + OnZ(outside_ + "/sub/new") +
+           ": 0 findings, 0 notes\n"},
       {{"diff", "../bank", "../../C/Data/settings"}, "- Colour = red\n+ Colour = blue\n", 1},
       {{"apply", "./new", "-"}, "", 0, "Added = yes\n"},
       {{"cfp-write", "./orders.pof", "ORDER 7"}, ""},
       {{"write-log", "./trace", "hello"}, ""},
       {{"next-numbered-file", "."}, OnZ(outside_ + "/sub") + "\\1\n"},
-      {{"shell"}, "yes\nv\n", 0, "begin ./new\nset ./new Key w\nrollback\nquery ./new added\nquery ./new Key\n"},
+      {{"shell"},
+       "yes\nv\n",
+       0,
+       "begin ./new\nset ./new Key w\nrollback\nquery ./new added\nquery ./new Key\n"},
   };
   for (const Case& c : cases) {
     std::string shown = Shown(c.arguments);
@@ -146,7 +150,10 @@ TEST_F(HostPaths, AMissingDatabankIsSaidWithItsHostPath) {
     std::string err;
   } cases[] = {
       {{"list", "./nosuch"}, "", 0, "nuvik: list: no databank: file not found: " + missing + "\n"},
-      {{"list", "--json", "./nosuch"}, "[]\n", 0, "nuvik: list: no databank: file not found: " + missing + "\n"},
+      {{"list", "--json", "./nosuch"},
+       "[]\n",
+       0,
+       "nuvik: list: no databank: file not found: " + missing + "\n"},
       {{"query", "./nosuch", "k"}, "\n", 0, "nuvik: query: no databank: file not found: " + missing + "\n"},
       {{"query", "--exit-status", "./nosuch", "k"},
        "\n",
@@ -187,7 +194,8 @@ TEST_F(HostPaths, AMissingDatabankIsSaidWithItsHostPath) {
 // Windows path: nuvik warns and still does what it was told.
 TEST_F(HostPaths, ADriveLetterWithoutSeparatorWarns) {
   const std::string warning =
-      "warning: C:Datasettings has no \"\\\" after \"C:\": a shell drops the backslashes of a path that is not "
+      "warning: C:Datasettings has no \"\\\" after \"C:\": a shell drops the backslashes of a path that is "
+      "not "
       "quoted; write it in quotes, as 'C:\\Data\\bank'\n";
   ProgramResult set = Run({"set", "C:Datasettings", "Colour", "blue"});
   EXPECT_EQ(set.status, 0) << set.err;
@@ -198,11 +206,11 @@ TEST_F(HostPaths, ADriveLetterWithoutSeparatorWarns) {
   EXPECT_EQ(shell.out, "blue\n");
   EXPECT_EQ(shell.err, "nuvik: line 1: " + warning);
   // A drive with its separator, a bare drive and other words are no such path.
-  for (std::vector<std::string> quiet : std::vector<std::vector<std::string>>{
-           {"query", "C:\\Data\\settings", "Colour"},
-           {"query", "c:/Data/settings", "Colour"},
-           {"resolve", "C:"},
-           {"set", "C:\\Data\\settings", "C:x", "C:y"}}) {
+  for (std::vector<std::string> quiet :
+       std::vector<std::vector<std::string>>{{"query", "C:\\Data\\settings", "Colour"},
+                                             {"query", "c:/Data/settings", "Colour"},
+                                             {"resolve", "C:"},
+                                             {"set", "C:\\Data\\settings", "C:x", "C:y"}}) {
     ProgramResult result = Run(quiet);
     EXPECT_EQ(result.status, 0) << Shown(quiet);
     EXPECT_EQ(result.err, "") << Shown(quiet);

@@ -69,11 +69,11 @@ class HostPathsTest : public ExplorerFixture {
   // the host path, as for any other path.
   void aMissingFileIsSaidWithItsHostPath() {
     QString told = ClosingMessageBox([] { QVERIFY(explorer::OpenWithEntry("./nosuch", "") == nullptr); });
-    QCOMPARE(told.toStdString(), "Nothing was opened: C:\\Data\\nosuch (" + Host("C:\\Data\\nosuch") +
-                                     ") does not exist.");
+    QCOMPARE(told.toStdString(),
+             "Nothing was opened: C:\\Data\\nosuch (" + Host("C:\\Data\\nosuch") + ") does not exist.");
     told = ClosingMessageBox([] { QVERIFY(explorer::GoTo("../Gone/bank").window == nullptr); });
-    QCOMPARE(told.toStdString(), "Nothing was opened: C:\\Gone\\bank (" + Host("C:\\Gone\\bank") +
-                                     ") does not exist.");
+    QCOMPARE(told.toStdString(),
+             "Nothing was opened: C:\\Gone\\bank (" + Host("C:\\Gone\\bank") + ") does not exist.");
     QVERIFY(Browsers().empty());
   }
 
@@ -82,10 +82,12 @@ class HostPathsTest : public ExplorerFixture {
   void aDriveLetterWithoutSeparatorIsNoted() {
     Write("C:\\Databank", "Found = here\r\n");
     QString told = ClosingMessageBox([] { QVERIFY(explorer::OpenWithEntry("C:Databank", "") == nullptr); });
-    QCOMPARE(told.toStdString(), std::string("Nothing was opened: \"C:Databank\" names no databank in C:\\FileLoc."));
-    QCOMPARE(window_->statusBar()->currentMessage().toStdString(),
-             std::string("Warning: C:Databank has no \"\\\" after \"C:\": a shell drops the backslashes of a path "
-                         "that is not quoted; write it in quotes, as 'C:\\Data\\bank'"));
+    QCOMPARE(told.toStdString(),
+             std::string("Nothing was opened: \"C:Databank\" names no databank in C:\\FileLoc."));
+    QCOMPARE(
+        window_->statusBar()->currentMessage().toStdString(),
+        std::string("Warning: C:Databank has no \"\\\" after \"C:\": a shell drops the backslashes of a path "
+                    "that is not quoted; write it in quotes, as 'C:\\Data\\bank'"));
     window_->statusBar()->clearMessage();
     QVERIFY(explorer::OpenWithEntry("C:\\Data\\other", "") != nullptr);
     QVERIFY(window_->statusBar()->currentMessage().isEmpty());
