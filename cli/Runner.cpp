@@ -215,8 +215,9 @@ std::string Help() {
     text += HelpEntry(Synopsis(command).substr(6), command.summary);
   text += "\n" + WindowStyleHelp();
   text +=
-      "\nExit status: 0 done, 1 an operation failed, 2 a rejected command line, 3 an absent\n"
-      "value of query --exit-status. A VALUE or TEXT \"-\" is read from standard input.\n"
+      "\nExit status: 0 done, 1 an operation failed (or diff found differences), 2 a rejected\n"
+      "command line, 3 an absent value of query --exit-status, 4 a condition that did not hold\n"
+      "(--if-value, --if-absent, ?= of apply). A VALUE or TEXT \"-\" is read from standard input.\n"
       "\nDrives: X:\\ is $NUVIK_DRIVE_X, else $NUVIK_ROOT/X (default ~/.local/share/nuvik/X);\n"
       "the program directory is $NUVIK_PROGRAM_DIR when set.\n"
       "A DB or file that begins with /, ./ or ../ is a host path (Z:\\ is /).\n";

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "explorer/BrowserWindow.h"
@@ -80,7 +81,10 @@ MainWindow::MainWindow(QWidget* parent)
   explorer::ApplyColorScheme(*qApp);
   area_->setBackground(QApplication::palette().brush(QPalette::Dark));
   fatal_ = [this](const std::string& message) {
-    QMessageBox::critical(this, "VESK", explorer::ToQt(message));
+    if (unattended_)
+      ShowMessage("VESK", message);
+    else
+      QMessageBox::critical(this, "VESK", explorer::ToQt(message));
     std::exit(1);
   };
 
@@ -198,6 +202,7 @@ void MainWindow::StartUp() {
     QThread::msleep(5);
   });
   platform::InstallMessageBoxHook([this](const platform::MessageBoxRequest& request) {
+    if (unattended_) return ShowMessage(request.title, request.text);
     QMessageBox box(request.warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                     explorer::ToQt(request.title), explorer::ToQt(request.text), QMessageBox::Ok, this);
     box.exec();
@@ -256,6 +261,10 @@ void MainWindow::ShowStatus(const std::string& text) {
 }
 
 void MainWindow::ShowMessage(const std::string& title, const std::string& text) {
+  if (unattended_) {
+    std::fprintf(stderr, "vesk: %s: %s\n", title.c_str(), text.c_str());
+    return;
+  }
   QMessageBox box(QMessageBox::NoIcon, explorer::ToQt(title), explorer::ToQt(text), QMessageBox::Ok, this);
   box.exec();
 }

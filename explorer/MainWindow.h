@@ -50,6 +50,9 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   void StartUp();
 
   void SetFatalHandler(FatalHandler handler) { fatal_ = std::move(handler); }
+  // With no one to answer them (vesk --screenshot), messages go to standard
+  // error as "vesk: TITLE: TEXT" instead of a box that waits for a click.
+  void SetUnattended(bool unattended) { unattended_ = unattended; }
   QMdiArea* area() { return area_; }
   QAction* action(const QString& object_name) const;
 
@@ -88,6 +91,7 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   ListingStatus* listing_ = nullptr;
   std::map<MainBox::LoadAs, QAction*> load_as_;
   FatalHandler fatal_;
+  bool unattended_ = false;
   QElapsedTimer since_events_;
   qint64 event_interval_ms_;
 };

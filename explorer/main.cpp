@@ -31,7 +31,16 @@ void OnTermination(int) {
 void CloseOnTermination(MainWindow& window) {
   if (::pipe(termination_pipe) < 0) return;
   auto* notifier = new QSocketNotifier(termination_pipe[0], QSocketNotifier::Read, &window);
-  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] { window.close(); });
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    // A box that waits for an answer would keep the program running: the
+    // boxes open are closed first (a few at most, one within another).
+    for (int i = 0; i < 16; ++i) {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr) break;
+      modal->close();
+    }
+    window.close();
+  });
   struct sigaction action = {};
   action.sa_handler = OnTermination;
   sigemptyset(&action.sa_mask);
@@ -138,6 +147,7 @@ int main(int argc, char** argv) {
   }
   CloseOnTermination(window);
   bool screenshot = parser.isSet(screenshot_option);
+  window.SetUnattended(screenshot);
   if (screenshot) {
     window.resize(1000, 700);
     window.show();

@@ -94,6 +94,33 @@ TEST_F(Nuvik, VeskAnswersHelpAndVersionWithoutADisplay) {
   EXPECT_NE(help.out.find("--screenshot"), std::string::npos) << help.out;
   EXPECT_EQ(RunProgram(VESK_BINARY, {}).status, 1);  // no display: says so
 }
+
+// A picture is taken with no one there to click a message away: an opening
+// that shows a message (no such file, a file handed to a program that
+// cannot be started) says it on standard error, and the picture is taken.
+TEST_F(Nuvik, VeskScreenshotOfAnOpeningThatShowsAMessageSaysItAndEnds) {
+  std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::setenv("PATH", "/nowhere", 1);  // no xdg-open to hand a file to
+  WriteFile("C:\\Data\\lin.db", "k=v\r\n");
+  struct Case {
+    std::string name, said;
+  } cases[] = {
+      {"C:\\Data\\nosuch", "does not exist"},
+      {"C:\\Data\\lin.db", "xdg-open is not installed"},
+  };
+  for (const Case& c : cases) {
+    std::string picture = Host("C:\\shot.png");
+    ::unlink(picture.c_str());
+    ProgramResult shot = RunProgram(VESK_BINARY, {"--open", c.name, "--screenshot", picture});
+    EXPECT_EQ(shot.status, 0) << c.name << ": " << shot.err;
+    EXPECT_NE(shot.err.find("vesk: "), std::string::npos) << shot.err;
+    EXPECT_NE(shot.err.find(c.said), std::string::npos) << shot.err;
+    EXPECT_EQ(::access(picture.c_str(), F_OK), 0) << c.name;
+  }
+  ::setenv("PATH", path.c_str(), 1);
+  ::unsetenv("QT_QPA_PLATFORM");
+}
 #endif
 
 TEST_F(Nuvik, ScriptingFormsExitStatusNullJsonAndStandardInput) {
