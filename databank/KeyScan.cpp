@@ -38,16 +38,16 @@ KeyShape ShapeOf(const std::string& wanted) {
 #ifdef __SSE2__
 struct Sse2Bytes {
   using V = __m128i;
+  using Set = __m128i;
   static constexpr size_t kWidth = 16;
   static V Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
   static V All(char c) { return _mm_set1_epi8(c); }
-  static uint64_t Is(V bytes, V a) {
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, a)));
-  }
-  static uint64_t Either(V bytes, V a, V b) {
-    return static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, a), _mm_cmpeq_epi8(bytes, b))));
-  }
+  static V Ored(V a, V b) { return _mm_or_si128(a, b); }
+  static Set Is(V bytes, V a) { return _mm_cmpeq_epi8(bytes, a); }
+  static Set Both(Set a, Set b) { return _mm_and_si128(a, b); }
+  static Set Either(Set a, Set b) { return _mm_or_si128(a, b); }
+  static bool None(Set set) { return _mm_movemask_epi8(set) == 0; }
+  static uint64_t Bits(Set set) { return static_cast<uint32_t>(_mm_movemask_epi8(set)); }
 };
 #endif
 

@@ -11,16 +11,16 @@ namespace {
 
 struct Avx2Bytes {
   using V = __m256i;
+  using Set = __m256i;
   static constexpr size_t kWidth = 32;
   static V Load(const char* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); }
   static V All(char c) { return _mm256_set1_epi8(c); }
-  static uint64_t Is(V bytes, V a) {
-    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, a)));
-  }
-  static uint64_t Either(V bytes, V a, V b) {
-    return static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, a), _mm256_cmpeq_epi8(bytes, b))));
-  }
+  static V Ored(V a, V b) { return _mm256_or_si256(a, b); }
+  static Set Is(V bytes, V a) { return _mm256_cmpeq_epi8(bytes, a); }
+  static Set Both(Set a, Set b) { return _mm256_and_si256(a, b); }
+  static Set Either(Set a, Set b) { return _mm256_or_si256(a, b); }
+  static bool None(Set set) { return _mm256_movemask_epi8(set) == 0; }
+  static uint64_t Bits(Set set) { return static_cast<uint32_t>(_mm256_movemask_epi8(set)); }
 };
 
 }  // namespace

@@ -46,54 +46,93 @@ inline bool Admit(const KeyShape& shape, const char* line, const char* end) {
   return (last == shape.last_upper || last == shape.last_lower) && (after == ' ' || after == '=');
 }
 
-// From the line that begins at `line`, the first line that `shape` admits,
-// or, near the end of the block, a line from which the caller goes on line
-// by line; never beyond a line that `shape` admits. `Bytes::kWidth` bytes a
-// step, as bit masks of a bit a byte: where lines begin (after a CR LF or a
-// lone CR, the ends carried over from step to step), where a first letter
-// or a blank stands, and, read at the key's length further on, where the
-// key's last two letters and a blank or "=" after them would stand. Most lines are
-// passed over so without looking at them one by one, even where every line
-// begins with the key's first letter.
+// Whether a line begins at `at`: after a CR LF, or after a CR alone. The two
+// bytes before `at` are read.
+inline bool BeginsLine(const char* at) {
+  return (at[-1] == '\r' && at[0] != '\n') || (at[-1] == '\n' && at[-2] == '\r');
+}
+
+// The test for a letter of the key in either case, one comparison a step: a
+// byte ORed with the bits in which the two cases differ equals the two
+// cases ORed. Letters differ in 0x20 alone, so the test is exact for them;
+// were other bits to differ, it would take a few bytes more, never fewer.
+template <typename Bytes>
+struct LetterTest {
+  typename Bytes::V fold, target;
+  LetterTest(char upper, char lower)
+      : fold(Bytes::All(static_cast<char>(upper ^ lower))),
+        target(Bytes::All(static_cast<char>(upper | lower))) {}
+  typename Bytes::Set Of(typename Bytes::V bytes) const {
+    return Bytes::Is(Bytes::Ored(bytes, fold), target);
+  }
+};
+
+// From the line that begins at `line`, a line at or before the first line
+// that `shape` admits: that line itself, or a line that only looks like it
+// at the four places (the caller asks Admit of each line it is given), or,
+// near the end of the block, a line from which the caller goes on line by
+// line. `Bytes::kWidth` bytes a step, the places of each step tested all
+// at once as sets of bytes: after a CR or LF, where the key's first letter
+// stands, with its last two letters and a blank or "=" after them at the
+// key's length further on, or where a blank stands. Most steps find nothing
+// and are passed over so; a byte found is taken when a line begins there
+// (not after a LF alone, nor at the LF of a CR LF). Most lines are passed
+// over without being looked at one by one, even where every line begins
+// with the key's first letter.
 //
-// `Bytes` gives a vector type `V` of kWidth bytes (at most 64), Load, All
-// (a byte everywhere), and as masks of a bit a byte (the first byte lowest)
-// Is (the bytes equal to one) and Either (equal to one of two).
+// `Bytes` gives a vector type `V` of kWidth bytes (at most 64) with Load,
+// All (a byte everywhere) and Ored (two vectors ORed); and a set of its
+// bytes, `Set`, with Is (the bytes equal to the other vector's), Both,
+// Either, None (whether it is empty) and Bits (a bit a byte, the first
+// byte lowest).
 template <typename Bytes>
 const char* SkipLinesWith(const char* line, const char* end, const KeyShape& shape) {
   using V = typename Bytes::V;
-  if (Admit(shape, line, end)) return line;
-  constexpr unsigned kWidth = Bytes::kWidth;
-  constexpr uint64_t kAll = kWidth == 64 ? ~uint64_t{0} : (uint64_t{1} << kWidth) - 1;
+  using Set = typename Bytes::Set;
+  constexpr ptrdiff_t kWidth = Bytes::kWidth;
+  if (Admit(shape, line, end) || end - line < 2) return line;
+  // The steps begin two bytes on, where BeginsLine may look back; a line
+  // one byte on follows a CR alone.
+  if (line[0] == '\r' && line[1] != '\n') return line + 1;
   const V cr = Bytes::All('\r'), lf = Bytes::All('\n'), blank = Bytes::All(' '), equals = Bytes::All('=');
-  const V upper = Bytes::All(shape.upper), lower = Bytes::All(shape.lower);
-  const V last_upper = Bytes::All(shape.last_upper), last_lower = Bytes::All(shape.last_lower);
-  const V before_upper = Bytes::All(shape.before_upper), before_lower = Bytes::All(shape.before_lower);
+  const LetterTest<Bytes> first(shape.upper, shape.lower), before(shape.before_upper, shape.before_lower),
+      last(shape.last_upper, shape.last_lower);
   const auto length = static_cast<ptrdiff_t>(shape.length);
-  const char* resume = line;
-  // The line ends at the end of the step before: bit 0 of each is its last
-  // byte, bit 1 of `crs_before` the byte before that.
-  uint64_t crs_before = 0, lfs_before = 0;
+  const char* p = line + 2;
   // Each step reads the key's length beyond its bytes.
-  for (const char* p = line; end - p >= static_cast<ptrdiff_t>(kWidth) + 1 + length; p += kWidth) {
-    V bytes = Bytes::Load(p);
-    uint64_t crs = Bytes::Is(bytes, cr), lfs = Bytes::Is(bytes, lf);
-    uint64_t cr_1 = (crs << 1) | (crs_before >> 1), cr_2 = (crs << 2) | crs_before,
-             lf_1 = (lfs << 1) | lfs_before;
-    uint64_t starts = ((cr_1 & ~lfs) | (cr_2 & lf_1)) & kAll;
-    crs_before = crs >> (kWidth - 2);
-    lfs_before = lfs >> (kWidth - 1);
-    if (starts == 0) continue;
-    uint64_t letter = Bytes::Either(bytes, upper, lower);
-    if (length > 0)
-      letter &= Bytes::Either(Bytes::Load(p + length - 1), last_upper, last_lower) &
-                Bytes::Either(Bytes::Load(p + length), blank, equals);
-    if (length > 1) letter &= Bytes::Either(Bytes::Load(p + length - 2), before_upper, before_lower);
-    uint64_t hits = starts & (letter | Bytes::Is(bytes, blank));
-    if (hits != 0) return p + __builtin_ctzll(hits);
-    resume = p + 63 - __builtin_clzll(starts);
+  for (; end - p >= kWidth + 1 + length; p += kWidth) {
+    V bytes = Bytes::Load(p), previous = Bytes::Load(p - 1);
+    Set found = first.Of(bytes);
+    if (length > 1) found = Bytes::Both(found, before.Of(Bytes::Load(p + length - 2)));
+    if (length > 0) {
+      V after = Bytes::Load(p + length);
+      found = Bytes::Both(Bytes::Both(found, last.Of(Bytes::Load(p + length - 1))),
+                          Bytes::Either(Bytes::Is(after, blank), Bytes::Is(after, equals)));
+    }
+    // Only a byte after a CR or LF may begin a line: a value with the key's
+    // letters in it costs nothing.
+    found = Bytes::Both(Bytes::Either(found, Bytes::Is(bytes, blank)),
+                        Bytes::Either(Bytes::Is(previous, cr), Bytes::Is(previous, lf)));
+    if (Bytes::None(found)) continue;
+    for (uint64_t bits = Bytes::Bits(found); bits != 0; bits &= bits - 1) {
+      const char* at = p + __builtin_ctzll(bits);
+      if (BeginsLine(at)) return at;
+    }
   }
-  return resume;
+  // No line from `line` up to `p` is admitted: the caller goes on from the
+  // last line that begins at or before p, after the last CR before it (the
+  // CR of a line end that the block cuts after it is left to the caller).
+  const char* cr_before = nullptr;
+  const char* q = p < end ? p : end - 1;
+  while (cr_before == nullptr && q - line >= kWidth) {
+    q -= kWidth;
+    if (uint64_t crs = Bytes::Bits(Bytes::Is(Bytes::Load(q), cr)); crs != 0)
+      cr_before = q + 63 - __builtin_clzll(crs);
+  }
+  while (cr_before == nullptr && q > line)
+    if (*--q == '\r') cr_before = q;
+  if (cr_before == nullptr) return line;
+  return cr_before[1] == '\n' ? cr_before + 2 : cr_before + 1;
 }
 
 }  // namespace
