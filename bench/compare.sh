@@ -13,8 +13,9 @@ Usage: bench/compare.sh [--quick] [--huge] [--runs N] [--no-build] [--build-dir 
   --quick         100,000 lines at most, 3 runs, no crudini; in-process runs short
   --huge          also 10,000,000 lines (about 460 MB a file) in the growth and
                   memory tables
-  --runs N        timed runs of each command after a warm-up (default 5); a
-                  pair whose warm-up takes over 5 s runs twice more
+  --runs N        timed runs of each command after a warm-up (default 5);
+                  four times N for a pair whose warm-ups both take under
+                  0.2 s; a pair whose warm-up takes over 5 s runs twice more
   --no-build      use the Release build as it is
   --build-dir DIR the Release build (default build-rel)
   --out FILE      where the results go (default bench/RESULTS.md)
@@ -282,6 +283,12 @@ if ((quick)); then side_sizes=(100000) growth_sizes=(1000 10000 100000) memory_s
 if ((huge)); then growth_sizes+=(10000000); fi
 largest_side=${side_sizes[-1]}
 
+# What starting a process costs here (bash's fork, the exec, the exit): it is
+# in both sides of every row.
+start_runs=()
+for ((i = 0; i < 11; i++)); do start_runs+=("$(time_once "" /bin/true)"); done
+read -r start_median start_min start_max < <(stats "${start_runs[@]}")
+
 echo "whole processes side by side" >&2
 for n in "${side_sizes[@]}"; do
   echo "$n lines" >&2
@@ -459,8 +466,8 @@ fi
   echo "## Whole processes side by side"
   echo
   echo "Each row times nuvik and the other tool in turn (nuvik, the other, nuvik, ...: one warm-up"
-  echo "each, then $runs runs each; a pair whose warm-up took over 5 s: 2 more runs, the warm-up"
-  echo "counted) on bash's clock, output to /dev/null: the median, and in brackets the fastest and"
+  echo "each, then $runs runs each, $((runs * 4)) where both warm-ups took under 0.2 s; a pair whose warm-up took"
+  echo "over 5 s: 2 more runs, the warm-up counted) on bash's clock, output to /dev/null: the median, and in brackets the fastest and"
   echo "the slowest run. Every tool runs with LC_ALL=C (checked: \`locale\` says C for every"
   echo "category), so \`sort -f\` and \`grep -i\` compare bytes and fold ASCII letters only; the row"
   echo "\`sort -f, LC_ALL=C.UTF-8\` shows what a UTF-8 locale costs sort. The data: N lines"
@@ -474,6 +481,9 @@ fi
   echo "least that a rewrite costs; \`cat FILE\` (beside query) reads the whole databank, the least"
   echo "that a scan costs. \`list, lines shuffled\` lists the same lines in a shuffled order beside"
   echo "the listing of the lines in order. Ratio: nuvik's median over the other tool's."
+  echo "Starting a process that does nothing (\`/bin/true\`, 11 runs on the same clock before the"
+  echo "rows) took $(show_spread "$start_median" "$start_min" "$start_max"): that much is in both sides of every row, so"
+  echo "the ratios of short commands lie nearer 1 than the ratios of their work alone."
   echo "crudini, when used, runs at 100,000 lines only (about 5 s a command there)."
   if [ ${#skipped[@]} -gt 0 ]; then
     echo

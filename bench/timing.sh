@@ -8,6 +8,10 @@
 # The slowest commands: a warm-up longer than this counts as a run, and two
 # more runs are made instead of `runs`.
 slow_us=5000000
+# The quick ones, where a neighbour's burst moves a median of a few runs
+# most: a pair whose warm-ups both took less than this makes four times
+# `runs` runs.
+quick_us=200000
 
 have() { command -v "$1" >/dev/null 2>&1; }
 
@@ -38,7 +42,8 @@ stats() {
 
 # pair A B [PREPARE_A PREPARE_B]: the commands of the arrays named A and B,
 # one warm-up each, then `runs` runs of each in turn (two when a warm-up took
-# over slow_us: the warm-ups count then). Sets a_median a_min a_max, the same
+# over slow_us: the warm-ups count then; four times `runs` when both took
+# under quick_us). Sets a_median a_min a_max, the same
 # for b, and load: the 1-minute load average when the pair began.
 pair() {
   local -n command_a=$1 command_b=$2
@@ -49,6 +54,8 @@ pair() {
   warm_b=$(time_once "$prepare_b" "${command_b[@]}")
   if ((warm_a > slow_us || warm_b > slow_us)); then
     count=2 times_a=("$warm_a") times_b=("$warm_b")
+  elif ((warm_a < quick_us && warm_b < quick_us)); then
+    count=$((runs * 4))
   fi
   for ((i = 0; i < count; i++)); do
     times_a+=("$(time_once "$prepare_a" "${command_a[@]}")")
