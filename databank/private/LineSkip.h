@@ -119,9 +119,11 @@ const char* SkipLinesWith(const char* line, const char* end, const KeyShape& sha
       if (BeginsLine(at)) return at;
     }
   }
-  // No line from `line` up to `p` is admitted: the caller goes on from the
-  // last line that begins at or before p, after the last CR before it (the
-  // CR of a line end that the block cuts after it is left to the caller).
+  // No line that begins from line + 2 up to p may hold the key. The caller
+  // goes on line by line from the line after the last CR before p (one byte
+  // past p when p holds the LF of that CR), or from `line` when there is
+  // none. A CR in the block's last byte is not taken: its LF may begin the
+  // next block.
   const char* cr_before = nullptr;
   const char* q = p < end ? p : end - 1;
   while (cr_before == nullptr && q - line >= kWidth) {
