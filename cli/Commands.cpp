@@ -128,7 +128,7 @@ void ListEntries(const Words& a, std::ostream& out) {
     text += item;
   });
   // Said after the listing (JSON: "[]"), which stays as it is.
-  auto tell_none = [none = starts.empty() ? NoDatabankThere(path) : ""] {
+  auto tell_none = [none = starts.empty() ? platform::WhyNoFile("no databank", path) : ""] {
     if (!none.empty()) throw NoDatabank{none};
   };
   starts.push_back(text.size());
@@ -213,7 +213,8 @@ std::vector<Command> MakeCommands() {
          std::string value = Data::Query(given.words[0], given.words[1]);
          PrintValue(out, value);
          bool absent = value.empty() && given.Has("--exit-status");
-         std::string none = value.empty() ? NoDatabankThere(Data::ResolveDatabank(given.words[0])) : "";
+         std::string none =
+             value.empty() ? platform::WhyNoFile("no databank", Data::ResolveDatabank(given.words[0])) : "";
          if (!none.empty()) throw NoDatabank{none, absent};
          if (absent) throw AbsentResult{};
        },

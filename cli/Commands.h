@@ -38,7 +38,7 @@ struct AbsentResult {};
 
 // Raised by list and query, after what they printed, when the databank names
 // no file, so that a mistyped name is not taken for an empty databank: `text`
-// (cli::NoDatabankThere) goes to standard error, and the exit status stays
+// (platform::WhyNoFile) goes to standard error, and the exit status stays
 // what the command's result gives (0, or 3 for query --exit-status when
 // `absent`).
 struct NoDatabank {

@@ -83,17 +83,4 @@ std::string TakePathArgument(const std::string& argument, std::ostream& warnings
   return DrivePath(argument);
 }
 
-std::string NoDatabankThere(const std::string& path) {
-  // One look, read by the exists rule of platform::FileExists: a regular
-  // file whose name does not begin with ".".
-  platform::HostLook look = platform::LookUp(path);
-  std::string name = look.path.substr(look.path.find_last_of('/') + 1);
-  std::string reason = !look.exists                  ? platform::MissingFileReason(look.path)
-                       : S_ISDIR(look.info.st_mode)  ? "a folder"
-                       : name.starts_with('.')       ? "a hidden file"
-                       : !S_ISREG(look.info.st_mode) ? "not a regular file"
-                                                     : "";
-  return reason.empty() ? "" : platform::Error("no databank", path, reason, look.path).what();
-}
-
 }  // namespace cli

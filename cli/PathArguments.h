@@ -31,10 +31,4 @@ std::string DriveWithoutSeparator(const std::string& argument);
 // any, is written to `warnings` as one line: `prefix`, "warning: ", the text.
 std::string TakePathArgument(const std::string& argument, std::ostream& warnings, const std::string& prefix);
 
-// Why the databank at the Windows path `path` is none, "REASON: PATH (HOST
-// PATH)" ("file not found", "path not found" when its folder is missing
-// too, "a folder", "a hidden file", "not a regular file"); "" when it is an
-// existing databank file.
-std::string NoDatabankThere(const std::string& path);
-
 }  // namespace cli

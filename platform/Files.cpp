@@ -119,6 +119,16 @@ bool FileExists(const std::string& path) {
   return LookAtFile(path, &look);
 }
 
+std::string WhyNoFile(const std::string& operation, const std::string& path) {
+  HostLook look;
+  if (LookAtFile(path, &look)) return "";
+  std::string reason = !look.exists                    ? MissingFileReason(look.path)
+                       : S_ISDIR(look.info.st_mode)    ? "a folder"
+                       : HostName(look.path)[0] == '.' ? "a hidden file"
+                                                       : "not a regular file";
+  return Error(operation, path, reason, look.path).what();
+}
+
 Stamp StampOfFacts(const struct stat& info) {
   auto nanoseconds = [](const timespec& time) {
     return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;

@@ -17,6 +17,12 @@ namespace platform {
 // begin with ".": folders and hidden files do not count.
 bool FileExists(const std::string& path);
 
+// Why FileExists says no, from one look at the path: the text of an Error
+// under `operation` with the reason "file not found" ("path not found" when
+// its folder is missing too), "a folder", "a hidden file" or "not a regular
+// file"; "" when the file exists.
+std::string WhyNoFile(const std::string& operation, const std::string& path);
+
 // The stamp of an existing file; none for a file that does not exist.
 std::optional<Stamp> StampOf(const std::string& path);
 

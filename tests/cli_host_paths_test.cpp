@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -141,6 +142,8 @@ TEST_F(HostPaths, CommandsOpenWhatAHostPathNames) {
 // with the host path; what they print and their exit statuses stay.
 TEST_F(HostPaths, AMissingDatabankIsSaidWithItsHostPath) {
   WriteHost(outside_ + "/sub/empty", "");
+  WriteHost(outside_ + "/sub/.hidden", "K = v\r\n");
+  ASSERT_EQ(::mkfifo((outside_ + "/sub/pipe").c_str(), 0600), 0);
   MakeFolder("C:\\Prog\\folder");
   std::string missing = OnZ(outside_ + "/sub/nosuch") + " (" + outside_ + "/sub/nosuch)";
   struct Case {
@@ -172,6 +175,16 @@ TEST_F(HostPaths, AMissingDatabankIsSaidWithItsHostPath) {
        "",
        0,
        "nuvik: list: no databank: a folder: C:\\Prog\\folder (" + root_ + "/C/Prog/folder)\n"},
+      {{"query", "./.hidden", "K"},
+       "\n",
+       0,
+       "nuvik: query: no databank: a hidden file: " + OnZ(outside_ + "/sub/.hidden") + " (" + outside_ +
+           "/sub/.hidden)\n"},
+      {{"list", "./pipe"},
+       "",
+       0,
+       "nuvik: list: no databank: not a regular file: " + OnZ(outside_ + "/sub/pipe") + " (" + outside_ +
+           "/sub/pipe)\n"},
       // A databank that is there says nothing, empty or without the key.
       {{"list", "./empty"}, "", 0, ""},
       {{"query", "--exit-status", "../bank", "nokey"}, "\n", 3, ""},
