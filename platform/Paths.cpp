@@ -1,10 +1,12 @@
 #include "platform/Paths.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,23 +29,34 @@ std::string WithoutTrailingSlash(std::string path) {
   return path;
 }
 
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 char UpperLetter(char c) { return static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c); }
 
-std::vector<std::string> Components(const std::string& path) {
+// The names of `path` between its separators, "." dropped and each ".."
+// taking away the name before it (none above the top): a path settled by its
+// words, as a shell's "cd" settles one, without following links.
+std::vector<std::string> SettledComponents(const std::string& path, std::string_view separators) {
   std::vector<std::string> parts;
-  std::string current;
-  for (char c : path) {
-    if (c == '\\' || c == '/') {
-      if (!current.empty()) parts.push_back(std::move(current));
-      current.clear();
-    } else {
-      current += c;
+  for (size_t start = 0; start <= path.size();) {
+    size_t end = std::min(path.find_first_of(separators, start), path.size());
+    std::string_view part(path.data() + start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.emplace_back(part);
     }
+    start = end + 1;
   }
-  if (!current.empty()) parts.push_back(std::move(current));
   return parts;
+}
+
+std::string CurrentFolder() {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    int error = errno;
+    if (error != ERANGE) throw Error("getcwd", "", ReasonOf(error), "", error);
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
 }
 
 // Creates a drive folder below the root, and the root itself, when missing.
@@ -120,8 +133,7 @@ std::string DriveFolder(char letter) {
 }
 
 std::string AbsolutePath(const std::string& windows_path) {
-  if (windows_path.size() >= 2 && windows_path[1] == ':' && IsDriveLetter(windows_path[0]))
-    return windows_path;
+  if (HasDrive(windows_path)) return windows_path;
   std::string program = ProgramDirectory();
   if (!windows_path.empty() && (windows_path[0] == '\\' || windows_path[0] == '/'))
     return program.substr(0, 2) + windows_path;
@@ -141,15 +153,7 @@ HostLook LookUp(const std::string& windows_path) {
     if (look.exists) return look;
     Mappings().erase(known);
   }
-  std::vector<std::string> parts;
-  for (std::string& part : Components(absolute.substr(2))) {
-    if (part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(std::move(part));
-  }
+  std::vector<std::string> parts = SettledComponents(absolute.substr(2), "\\/");
   // An empty NUVIK_DRIVE_X counts as unset here as in DriveFolder: the drive
   // is then <root>/X, which is made when first needed.
   bool under_root = drive != 'Z' && Variable((std::string("NUVIK_DRIVE_") + drive).c_str()).empty();
@@ -172,6 +176,19 @@ std::string ToHost(const std::string& windows_path) { return LookUp(windows_path
 std::string WithoutLinks(const std::string& host_path) {
   std::string real;
   return CurrentHost().RealPath(host_path, &real) == 0 ? real : host_path;
+}
+
+bool HasDrive(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+std::string SettledHostPath(const std::string& host_path) {
+  std::string absolute;
+  for (const std::string& part :
+       SettledComponents(host_path.starts_with('/') ? host_path : CurrentFolder() + "/" + host_path, "/"))
+    absolute += "/" + part;
+  return absolute.empty() ? "/" : absolute;
 }
 
 std::string ToWindows(const std::string& host_path) {

@@ -51,6 +51,15 @@ bool IsWithinFolder(const std::string& folder, const std::string& host_path);
 // else the path as it is.
 std::string WithoutLinks(const std::string& host_path);
 
+// Whether `path` begins with a drive: a letter and ":".
+bool HasDrive(const std::string& path);
+
+// `host_path` as an absolute host path: a relative one is taken from the
+// current folder, and "." and ".." are settled by their words, as a shell's
+// "cd" settles them (".." at "/" stays at "/"; links are not followed).
+// Raises Error when the current folder cannot be read.
+std::string SettledHostPath(const std::string& host_path);
+
 // The Windows form of a host path: the drive A..Y whose folder is the longest
 // whole-component prefix, else Z: with "/" turned into "\".
 std::string ToWindows(const std::string& host_path);
