@@ -1,7 +1,5 @@
 #include "cli/PathArguments.h"
 
-#include <algorithm>
-
 #include "platform/Error.h"
 #include "platform/Paths.h"
 
@@ -16,14 +14,11 @@ std::string DrivePath(const std::string& argument) {
   if (!IsHostPath(argument)) return argument;
   std::string host = platform::SettledHostPath(argument);
   std::string windows = platform::ToWindows(host);
-  std::string z_folder = platform::DriveFolder('Z');
-  if (windows[0] != 'Z' || z_folder == "/") return windows;
   // Z: is a folder of its own: only what lies below it has a Z: form.
-  if (!platform::IsWithinFolder(z_folder, host))
+  std::string z_folder = platform::DriveFolder('Z');
+  if (windows[0] == 'Z' && !platform::IsWithinFolder(z_folder, host))
     throw platform::Error("map", argument, "no drive holds this host path", host);
-  std::string rest = host.substr(z_folder.size());
-  std::replace(rest.begin(), rest.end(), '/', '\\');
-  return "Z:" + (rest.empty() ? std::string("\\") : rest);
+  return windows;
 }
 
 std::string DriveWithoutSeparator(const std::string& argument) {

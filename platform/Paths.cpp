@@ -194,7 +194,7 @@ std::string SettledHostPath(const std::string& host_path) {
 std::string ToWindows(const std::string& host_path) {
   std::string best_folder;
   char best_drive = 0;
-  for (char drive = 'A'; drive <= 'Y'; ++drive) {
+  for (char drive = 'A'; drive <= 'Z'; ++drive) {
     std::string folder = DriveFolder(drive);
     if (IsWithinFolder(folder, host_path) && folder.size() > best_folder.size()) {
       best_folder = folder;

@@ -60,8 +60,11 @@ bool HasDrive(const std::string& path);
 // Raises Error when the current folder cannot be read.
 std::string SettledHostPath(const std::string& host_path);
 
-// The Windows form of a host path: the drive A..Y whose folder is the longest
-// whole-component prefix, else Z: with "/" turned into "\".
+// The Windows form of a host path: the drive whose folder is the longest
+// whole-component prefix (Z:, the host's "/", holds every path unless
+// NUVIK_DRIVE_Z moves it). A path that no drive holds, which only a moved Z:
+// leaves, is given on Z: as it stands, "/" turned into "\" (fit for a
+// message, naming no file there).
 std::string ToWindows(const std::string& host_path);
 
 }  // namespace platform

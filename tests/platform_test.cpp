@@ -176,6 +176,18 @@ TEST_F(Paths, ConfiguredDriveFolderIsUsedAndNeverCreated) {
   ::unsetenv("NUVIK_DRIVE_D");
 }
 
+// A moved Z: names what lies below its folder from its own root; a path that
+// no drive holds keeps the form of an unmoved Z:.
+TEST_F(Paths, AZOfItsOwnNamesPathsFromItsFolder) {
+  std::string folder = root_ + "/z";
+  ::setenv("NUVIK_DRIVE_Z", folder.c_str(), 1);
+  EXPECT_EQ(platform::ToWindows(folder + "/p/q"), "Z:\\p\\q");
+  EXPECT_EQ(platform::ToWindows(folder), "Z:\\");
+  EXPECT_EQ(platform::ToWindows(root_ + "/C/Prog"), "C:\\Prog");
+  EXPECT_EQ(platform::ToWindows("/opt/x"), "Z:\\opt\\x");
+  ::unsetenv("NUVIK_DRIVE_Z");
+}
+
 TEST_F(Paths, ZIsTheHostRoot) {
   EXPECT_EQ(platform::ToHost("Z:\\usr\\bin"), "/usr/bin");
   EXPECT_EQ(platform::ToWindows("/opt/nuvik/bin"), "Z:\\opt\\nuvik\\bin");
