@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -10,6 +9,7 @@
 
 #include "databank/private/LineSkip.h"
 #include "databank/private/State.h"
+#include "platform/Memory.h"
 #include "platform/Text.h"
 
 namespace Data {
@@ -83,15 +83,15 @@ std::optional<KeyLine> ScanForKey(platform::TextFile& file, const std::string& w
   // One block of storage for every scan of the program, filled without being
   // cleared first: fresh memory for each block would cost more than the scan.
   constexpr size_t kBlock = 256 * 1024;
-  static const std::unique_ptr<char[]> storage(new char[kBlock]);
+  static char* const storage = platform::LastingMappedBlock(kBlock);
   size_t wanted_size = 4 * 1024;  // most keys stand near the top: read little first
   std::string carried;            // the start of a line that the end of a block cut
   int64_t carried_offset = 0;
   bool skip_line_feed = false;  // the last block ended with the CR of a line end
   int64_t block_offset = file.Offset();
-  for (size_t size; (size = file.ReadInto(storage.get(), wanted_size)) > 0;
+  for (size_t size; (size = file.ReadInto(storage, wanted_size)) > 0;
        wanted_size = std::min(wanted_size * 2, kBlock)) {
-    const char* start = storage.get();
+    const char* start = storage;
     const char* position = start;
     const char* end = start + size;
     if (skip_line_feed && *position == '\n') ++position;

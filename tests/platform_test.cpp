@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include "platform/Error.h"
 #include "platform/FaultHost.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "tests/World.h"
@@ -123,6 +127,28 @@ TEST(Text, RoundingTiesToEven) {
   EXPECT_EQ(platform::RoundHalfEven(3.5), 4);
   EXPECT_EQ(platform::RoundHalfEven(-2.5), -2);
   EXPECT_EQ(platform::RoundHalfEven(2.6), 3);
+}
+
+// A lasting block is mapped whole when it is handed out (no page of it
+// waits for a fault), for sizes below, at and above a large page.
+TEST(Memory, ALastingBlockIsMappedBeforeItIsTouched) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(probe, MAP_FAILED);
+  bool maps_ahead = madvise(probe, page, MADV_POPULATE_WRITE) == 0;
+  munmap(probe, page);
+  if (!maps_ahead) GTEST_SKIP() << "this kernel maps pages only as they are touched";
+  for (size_t size : {size_t{256} * 1024, size_t{2} << 20, (size_t{3} << 20) + 5}) {
+    SCOPED_TRACE(size);
+    char* block = platform::LastingMappedBlock(size);
+    size_t pages = (size + page - 1) / page;
+    std::vector<unsigned char> resident(pages);
+    ASSERT_EQ(mincore(block, pages * page, resident.data()), 0) << "the block is not one mapping";
+    EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char in) { return (in & 1) == 0; }),
+              0);
+    std::fill(block, block + size, 'x');
+    EXPECT_EQ(std::count(block, block + size, 'x'), static_cast<ptrdiff_t>(size));
+  }
 }
 
 TEST(Clock, TextForms) {
