@@ -70,6 +70,22 @@ const char* SkipLines(const char* line, const char* end, const KeyShape& shape) 
 #endif
 }
 
+constexpr size_t kSmallReadBlock = 32 * 1024, kReadBlock = 256 * 1024;
+
+// Where a scan reads a block of `size` bytes (at most kReadBlock): storage
+// shared by every scan of the program, filled without being cleared first,
+// since fresh memory for each block would cost more than the scan. The first
+// reads of a scan, up to kSmallReadBlock, go to a small block whose pages are
+// mapped as they are filled, so a scan of a small file maps little; larger
+// reads go to a block mapped whole when a scan first gets that far, on a
+// large page where the host gives one.
+char* ReadStorage(size_t size) {
+  static char small_storage[kSmallReadBlock];
+  if (size <= kSmallReadBlock) return small_storage;
+  static char* const storage = platform::LastingMappedBlock(kReadBlock);
+  return storage;
+}
+
 // Reads `file` from where it stands to the first line of `wanted`.
 std::optional<KeyLine> ScanForKey(platform::TextFile& file, const std::string& wanted) {
   KeyShape shape = ShapeOf(wanted);
@@ -80,18 +96,15 @@ std::optional<KeyLine> ScanForKey(platform::TextFile& file, const std::string& w
     found = KeyLine{std::string(begin, end), offset};
     return true;
   };
-  // One block of storage for every scan of the program, filled without being
-  // cleared first: fresh memory for each block would cost more than the scan.
-  constexpr size_t kBlock = 256 * 1024;
-  static char* const storage = platform::LastingMappedBlock(kBlock);
   size_t wanted_size = 4 * 1024;  // most keys stand near the top: read little first
   std::string carried;            // the start of a line that the end of a block cut
   int64_t carried_offset = 0;
   bool skip_line_feed = false;  // the last block ended with the CR of a line end
   int64_t block_offset = file.Offset();
-  for (size_t size; (size = file.ReadInto(storage, wanted_size)) > 0;
-       wanted_size = std::min(wanted_size * 2, kBlock)) {
-    const char* start = storage;
+  for (;; wanted_size = std::min(wanted_size * 2, kReadBlock)) {
+    char* start = ReadStorage(wanted_size);
+    size_t size = file.ReadInto(start, wanted_size);
+    if (size == 0) break;
     const char* position = start;
     const char* end = start + size;
     if (skip_line_feed && *position == '\n') ++position;
