@@ -138,11 +138,17 @@ void ListEntries(const Words& a, std::ostream& out) {
   std::vector<platform::RankedText> ranked = platform::RankCaseInsensitive(starts.size() - 1, item_at);
   // In sorted order the items are read from all over memory (they stand in
   // the order the file gave them): each is asked for a while ahead, its
-  // place first and its text a little later.
+  // place first and its text a little later, by its first and its last
+  // byte, since an item of a few dozen bytes often spans two cache lines
+  // (an item is never empty: it holds at least " = ").
   constexpr size_t kAhead = 16;
   auto sorted_item = [&](size_t i) {
     if (i + 2 * kAhead < ranked.size()) __builtin_prefetch(&starts[ranked[i + 2 * kAhead].index]);
-    if (i + kAhead < ranked.size()) __builtin_prefetch(text.data() + starts[ranked[i + kAhead].index]);
+    if (i + kAhead < ranked.size()) {
+      size_t ahead = ranked[i + kAhead].index;
+      __builtin_prefetch(text.data() + starts[ahead]);
+      __builtin_prefetch(text.data() + starts[ahead + 1] - 1);
+    }
     return item_at(ranked[i].index);
   };
   if (given.Has("--json")) {

@@ -66,8 +66,14 @@ std::vector<RankedText> RankCaseInsensitive(size_t count, TextAt text_at) {
     for (end = first + 1; end < ranked.size() && ranked[end].prefix == ranked[first].prefix;) ++end;
     if (end - first > 1) groups.push_back({first, end, ranked[first].prefix});
   }
+  // Texts that arrived shuffled have their next numbers all over memory:
+  // each is asked for a while ahead.
+  constexpr size_t kAhead = 16;
   for (const Group& group : groups)
-    for (size_t i = group.first; i < group.end; ++i) ranked[i].prefix = next[ranked[i].index];
+    for (size_t i = group.first; i < group.end; ++i) {
+      if (i + kAhead < ranked.size()) __builtin_prefetch(&next[ranked[i + kAhead].index]);
+      ranked[i].prefix = next[ranked[i].index];
+    }
   next = {};
   auto by_next = [&](const RankedText& a, const RankedText& b) {
     return a.prefix != b.prefix ? a.prefix < b.prefix : by_text(a, b);
