@@ -111,17 +111,16 @@ void ListEntries(const Words& a, std::ostream& out) {
   // The items are kept end to end in one text, each known by where it
   // starts, and sorted by their places: a million short strings would each
   // cost an allocation. Their room is taken from the file's length.
-  std::string text;
-  std::vector<size_t> starts;
+  platform::LargeText text;
+  platform::LargeVector<size_t> starts;
   // (A name that resolves to no path or to a folder lists nothing: no look.)
   std::string path = Data::ResolveDatabank(given.words[0]);
   std::optional<platform::Stamp> stamp;
   if (!path.empty() && path.back() != '\\') stamp = platform::StampOf(path);
   if (stamp) {
     text.reserve(static_cast<size_t>(stamp->length));
-    platform::PreferLargePages(text.data(), text.capacity());
     // A line is rarely shorter than sixteen bytes; fewer lines leave the rest untouched.
-    platform::ReserveOnLargePages(starts, static_cast<size_t>(stamp->length / 16 + 1));
+    starts.reserve(static_cast<size_t>(stamp->length / 16 + 1));
   }
   Data::ListDataStorage(given.words[0], [&](const std::string& item) {
     starts.push_back(text.size());
@@ -135,7 +134,8 @@ void ListEntries(const Words& a, std::ostream& out) {
   auto item_at = [&](size_t i) {
     return std::string_view(text).substr(starts[i], starts[i + 1] - starts[i]);
   };
-  std::vector<platform::RankedText> ranked = platform::RankCaseInsensitive(starts.size() - 1, item_at);
+  platform::LargeVector<platform::RankedText> ranked =
+      platform::RankCaseInsensitive(starts.size() - 1, item_at);
   // In sorted order the items are read from all over memory (they stand in
   // the order the file gave them): each is asked for a while ahead, its
   // place first and its text a little later, by its first and its last
@@ -152,8 +152,8 @@ void ListEntries(const Words& a, std::ostream& out) {
     return item_at(ranked[i].index);
   };
   if (given.Has("--json")) {
-    std::vector<std::string_view> items;
-    platform::ReserveOnLargePages(items, ranked.size());
+    platform::LargeVector<std::string_view> items;
+    items.reserve(ranked.size());
     for (size_t i = 0; i < ranked.size(); ++i) items.push_back(sorted_item(i));
     ranked = {};
     Data::WriteJsonListing(out, items);

@@ -79,9 +79,8 @@ class WindowLines {
       // Fresh room is not cleared: the read fills it.
       if (w.capacity < wanted) {
         w.bytes.reset();
-        w.bytes = std::make_unique_for_overwrite<char[]>(wanted);
+        w.bytes = platform::AllocateLargeBytes(wanted);
         w.capacity = wanted;
-        platform::PreferLargePages(w.bytes.get(), w.capacity);
       }
       file.SeekTo(start);
       size_t used = 0;
@@ -115,12 +114,11 @@ class WindowLines {
 // thousand, the room grows at once to what the file's length suggests, on
 // large pages.
 void LearnStart(LineIndex& index, int64_t offset) {
-  std::vector<int64_t>& starts = index.starts;
+  platform::LargeVector<int64_t>& starts = index.starts;
   if (starts.size() == starts.capacity())
-    platform::ReserveOnLargePages(
-        starts, starts.size() < 4096
-                    ? 2 * starts.size() + 16
-                    : std::max(2 * starts.size(), static_cast<size_t>(index.stamp.length / 16)));
+    starts.reserve(starts.size() < 4096
+                       ? 2 * starts.size() + 16
+                       : std::max(2 * starts.size(), static_cast<size_t>(index.stamp.length / 16)));
   starts.push_back(offset);
 }
 

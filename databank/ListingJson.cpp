@@ -31,7 +31,7 @@ std::string JsonString(std::string_view text) {
   return json + "\"";
 }
 
-void WriteJsonListing(std::ostream& out, const std::vector<std::string_view>& items) {
+void WriteJsonListing(std::ostream& out, std::span<const std::string_view> items) {
   out << "[";
   for (size_t i = 0; i < items.size(); ++i) {
     std::string_view item = items[i];

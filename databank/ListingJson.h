@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,7 @@ std::string JsonString(std::string_view text);
 // Writes `items` ("key = value", as the listing forms them; an item without
 // " = " is all key) as an array of {"key": ..., "value": ...} objects, one
 // to a line, in the order given, and a line end after the array.
-void WriteJsonListing(std::ostream& out, const std::vector<std::string_view>& items);
+void WriteJsonListing(std::ostream& out, std::span<const std::string_view> items);
 
 // The entries of a JSON listing as WriteJsonListing writes it (blanks
 // between its parts as they come; members other than "key" and "value"

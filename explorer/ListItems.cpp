@@ -49,7 +49,7 @@ std::string_view TextArena::At(size_t index) const {
 void ListItems::Append(std::string_view text) { texts_.Add(text); }
 
 void ListItems::Sort() {
-  std::vector<platform::RankedText> ranked =
+  platform::LargeVector<platform::RankedText> ranked =
       platform::RankCaseInsensitive(texts_.Size(), [this](size_t i) { return texts_.At(i); });
   rows_.resize(ranked.size());
   for (size_t row = 0; row < ranked.size(); ++row) rows_[row] = ranked[row].index;

@@ -17,17 +17,16 @@ uint64_t FoldedPrefix(std::string_view text) {
 
 // One pass a byte, least significant first, passing over the bytes that all
 // texts share (the common beginning of a databank's keys).
-void SortByPrefix(std::vector<RankedText>& ranked) {
+void SortByPrefix(LargeVector<RankedText>& ranked) {
   std::vector<std::array<size_t, 256>> counts(8);
   for (auto& count : counts) count.fill(0);
   for (const RankedText& one : ranked)
     for (int byte = 0; byte < 8; ++byte) ++counts[byte][(one.prefix >> (8 * byte)) & 0xFF];
-  std::vector<RankedText> other;
+  LargeVector<RankedText> other;
   for (int byte = 0; byte < 8; ++byte) {
     std::array<size_t, 256>& count = counts[byte];
     if (std::count(count.begin(), count.end(), 0) == 255) continue;  // one value: no change
     if (other.empty()) {
-      ReserveOnLargePages(other, ranked.size());
       other.resize(ranked.size());
     }
     size_t start = 0;

@@ -29,22 +29,22 @@ struct RankedText {
 };
 
 // Sorts by `prefix`, keeping the order of equal prefixes.
-void SortByPrefix(std::vector<RankedText>& ranked);
+void SortByPrefix(LargeVector<RankedText>& ranked);
 
 // The texts 0 .. count - 1 (`text_at(i)` gives text i) in the
 // case-insensitive order, texts that it finds equal in the order of their
 // indexes; fewer than 2^32 texts.
 template <typename TextAt>
-std::vector<RankedText> RankCaseInsensitive(size_t count, TextAt text_at) {
+LargeVector<RankedText> RankCaseInsensitive(size_t count, TextAt text_at) {
   // Texts of one prefix are later sorted by their next eight bytes, folded
   // the same way, and compared in full only where those are equal too. Both
   // numbers are taken here, in one pass over the texts in their own order:
   // texts that arrived shuffled stand far apart in memory, and reading them
   // again in sorted order would miss the cache at every one.
-  std::vector<RankedText> ranked;
-  std::vector<uint64_t> next;
-  ReserveOnLargePages(ranked, count);
-  ReserveOnLargePages(next, count);
+  LargeVector<RankedText> ranked;
+  LargeVector<uint64_t> next;
+  ranked.reserve(count);
+  next.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     std::string_view text = text_at(i);
     ranked.push_back({FoldedPrefix(text), static_cast<uint32_t>(i)});
@@ -61,7 +61,8 @@ std::vector<RankedText> RankCaseInsensitive(size_t count, TextAt text_at) {
     size_t first, end;
     uint64_t shared;
   };
-  std::vector<Group> groups;
+  LargeVector<Group> groups;
+  groups.reserve(ranked.size() / 2);  // a group holds two texts or more
   for (size_t first = 0, end; first < ranked.size(); first = end) {
     for (end = first + 1; end < ranked.size() && ranked[end].prefix == ranked[first].prefix;) ++end;
     if (end - first > 1) groups.push_back({first, end, ranked[first].prefix});

@@ -8,8 +8,45 @@
 namespace platform {
 
 namespace {
+
 constexpr uintptr_t kLargePage = 2 << 20;
+
+size_t WholeLargePages(size_t size) { return (size + kLargePage - 1) & ~(kLargePage - 1); }
+
+// `span` bytes (whole large pages) that begin on a large page, to be backed
+// by large pages where the host gives them; null where the host refuses.
+char* MapOnLargePages(size_t span) {
+  void* reserved =
+      mmap(nullptr, span + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (reserved == MAP_FAILED) return nullptr;
+  // What lies before and after the span goes back to the host.
+  auto first = reinterpret_cast<uintptr_t>(reserved);
+  uintptr_t begin = (first + kLargePage - 1) & ~(kLargePage - 1);
+  if (begin > first) munmap(reserved, begin - first);
+  munmap(reinterpret_cast<void*>(begin + span), first + kLargePage - begin);
+  auto* block = reinterpret_cast<char*>(begin);
+  madvise(block, span, MADV_HUGEPAGE);
+  return block;
+}
+
 }  // namespace
+
+void* AllocateLarge(size_t size) {
+  if (size < kLargePage) return ::operator new(size);
+  char* block = MapOnLargePages(WholeLargePages(size));
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+void FreeLarge(void* data, size_t size) {
+  if (data == nullptr) return;
+  if (size < kLargePage) return ::operator delete(data);
+  munmap(data, WholeLargePages(size));
+}
+
+LargeBytes AllocateLargeBytes(size_t size) {
+  return LargeBytes(static_cast<char*>(AllocateLarge(size)), FreeLargeBytes{size});
+}
 
 void PreferLargePages(void* data, size_t size) {
   auto begin = (reinterpret_cast<uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
@@ -18,18 +55,8 @@ void PreferLargePages(void* data, size_t size) {
 }
 
 char* LastingMappedBlock(size_t size) {
-  // Room for a span of whole large pages that begins on a large page; what
-  // lies before and after the span goes back to the host.
-  size_t span = (size + kLargePage - 1) & ~(kLargePage - 1);
-  void* reserved =
-      mmap(nullptr, span + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (reserved == MAP_FAILED) return new char[size];
-  auto first = reinterpret_cast<uintptr_t>(reserved);
-  uintptr_t begin = (first + kLargePage - 1) & ~(kLargePage - 1);
-  if (begin > first) munmap(reserved, begin - first);
-  munmap(reinterpret_cast<void*>(begin + span), first + kLargePage - begin);
-  auto* block = reinterpret_cast<char*>(begin);
-  madvise(block, span, MADV_HUGEPAGE);
+  char* block = MapOnLargePages(WholeLargePages(size));
+  if (block == nullptr) return new char[size];
   madvise(block, size, MADV_POPULATE_WRITE);  // a kernel before 5.14 maps the pages as touched
   return block;
 }

@@ -109,7 +109,7 @@ TEST(Text, RankingByFoldedPrefixesIsTheStableCaseInsensitiveOrder) {
     for (size_t i = 0; i < expected.size(); ++i) expected[i] = i;
     std::stable_sort(expected.begin(), expected.end(),
                      [&](size_t a, size_t b) { return platform::CaseInsensitiveLess(texts[a], texts[b]); });
-    std::vector<platform::RankedText> ranked =
+    platform::LargeVector<platform::RankedText> ranked =
         platform::RankCaseInsensitive(texts.size(), [&](size_t i) { return std::string_view(texts[i]); });
     std::vector<size_t> got;
     for (const platform::RankedText& one : ranked) got.push_back(one.index);
@@ -148,6 +148,26 @@ TEST(Memory, ALastingBlockIsMappedBeforeItIsTouched) {
               0);
     std::fill(block, block + size, 'x');
     EXPECT_EQ(std::count(block, block + size, 'x'), static_cast<ptrdiff_t>(size));
+  }
+}
+
+// Containers on the large-page allocator keep their elements as they grow
+// past a large page and shrink below it again (each size is given back the
+// way it was taken); bytes made for a read hold what is put in them.
+TEST(Memory, LargeContainersKeepTheirElementsAcrossTheLargePageSize) {
+  platform::LargeVector<int64_t> numbers;
+  for (int64_t i = 0; i < 1'000'000; ++i) numbers.push_back(i * 7);
+  for (int64_t i = 0; i < 1'000'000; i += 9973) ASSERT_EQ(numbers[static_cast<size_t>(i)], i * 7);
+  numbers.resize(1000);
+  numbers.shrink_to_fit();
+  EXPECT_EQ(numbers.back(), 999 * 7);
+  platform::LargeText text;
+  for (int i = 0; i < 300'000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  EXPECT_EQ(text.substr(text.size() - 10), "e 299999\r\n");
+  for (size_t size : {size_t{100}, size_t{2} << 20, (size_t{5} << 20) + 3}) {
+    platform::LargeBytes bytes = platform::AllocateLargeBytes(size);
+    std::fill(bytes.get(), bytes.get() + size, 'y');
+    EXPECT_EQ(std::count(bytes.get(), bytes.get() + size, 'y'), static_cast<ptrdiff_t>(size));
   }
 }
 

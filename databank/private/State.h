@@ -10,6 +10,7 @@
 #include "databank/Data.h"
 #include "databank/private/KeyIndex.h"
 #include "platform/Files.h"
+#include "platform/Memory.h"
 
 namespace Data {
 
@@ -91,7 +92,7 @@ struct Caches {
 // it) or at the end of the file (`to_end`), so every line read from it is
 // whole.
 struct TextWindow {
-  std::unique_ptr<char[]> bytes;  // `capacity` bytes, the first `size` of them the text
+  platform::LargeBytes bytes;  // `capacity` bytes, the first `size` of them the text
   size_t capacity = 0;
   size_t size = 0;
   int64_t start = 0;
@@ -106,9 +107,9 @@ struct TextWindow {
 struct LineIndex {
   std::string path;
   platform::Stamp stamp;
-  std::vector<int64_t> starts;  // starts[i]: the offset of line i + 1
-  bool complete = false;        // read to the end: `starts` holds every line
-  long count = 0;               // the line count, once complete
+  platform::LargeVector<int64_t> starts;  // starts[i]: the offset of line i + 1
+  bool complete = false;                  // read to the end: `starts` holds every line
+  long count = 0;                         // the line count, once complete
   uint64_t last_use = 0;
   // Text of the file held in memory, so that later lines are taken from it
   // without reading the file again: the whole file when it is small enough
