@@ -15,7 +15,8 @@ Usage: bench/compare.sh [--quick] [--huge] [--runs N] [--no-build] [--build-dir 
                   memory tables
   --runs N        timed runs of each command after a warm-up (default 5);
                   four times N for a pair whose warm-ups both take under
-                  0.2 s; a pair whose warm-up takes over 5 s runs twice more
+                  0.2 s, twice N under 1 s; a pair whose warm-up takes over
+                  5 s runs twice more
   --no-build      use the Release build as it is
   --build-dir DIR the Release build (default build-rel)
   --out FILE      where the results go (default bench/RESULTS.md)
@@ -466,7 +467,7 @@ fi
   echo "## Whole processes side by side"
   echo
   echo "Each row times nuvik and the other tool in turn (nuvik, the other, nuvik, ...: one warm-up"
-  echo "each, then $runs runs each, $((runs * 4)) where both warm-ups took under 0.2 s; a pair whose warm-up took"
+  echo "each, then $runs runs each, $((runs * 4)) where both warm-ups took under 0.2 s, $((runs * 2)) under 1 s; a pair whose warm-up took"
   echo "over 5 s: 2 more runs, the warm-up counted) on bash's clock, output to /dev/null: the median, and in brackets the fastest and"
   echo "the slowest run. Every tool runs with LC_ALL=C (checked: \`locale\` says C for every"
   echo "category), so \`sort -f\` and \`grep -i\` compare bytes and fold ASCII letters only; the row"

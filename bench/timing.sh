@@ -10,8 +10,9 @@
 slow_us=5000000
 # The quick ones, where a neighbour's burst moves a median of a few runs
 # most: a pair whose warm-ups both took less than this makes four times
-# `runs` runs.
+# `runs` runs; one whose warm-ups both took less than a second, twice.
 quick_us=200000
+second_us=1000000
 
 have() { command -v "$1" >/dev/null 2>&1; }
 
@@ -43,7 +44,7 @@ stats() {
 # pair A B [PREPARE_A PREPARE_B]: the commands of the arrays named A and B,
 # one warm-up each, then `runs` runs of each in turn (two when a warm-up took
 # over slow_us: the warm-ups count then; four times `runs` when both took
-# under quick_us). Sets a_median a_min a_max, the same
+# under quick_us, twice when under second_us). Sets a_median a_min a_max, the same
 # for b, and load: the 1-minute load average when the pair began.
 pair() {
   local -n command_a=$1 command_b=$2
@@ -56,6 +57,8 @@ pair() {
     count=2 times_a=("$warm_a") times_b=("$warm_b")
   elif ((warm_a < quick_us && warm_b < quick_us)); then
     count=$((runs * 4))
+  elif ((warm_a < second_us && warm_b < second_us)); then
+    count=$((runs * 2))
   fi
   for ((i = 0; i < count; i++)); do
     times_a+=("$(time_once "$prepare_a" "${command_a[@]}")")
