@@ -13,9 +13,13 @@ constexpr uintptr_t kLargePage = 2 << 20;
 
 size_t WholeLargePages(size_t size) { return (size + kLargePage - 1) & ~(kLargePage - 1); }
 
-// `span` bytes (whole large pages) that begin on a large page, to be backed
-// by large pages where the host gives them; null where the host refuses.
-char* MapOnLargePages(size_t span) {
+// `size` bytes rounded up to whole large pages, beginning on a large page,
+// to be backed by large pages where the host gives them; null where the host
+// refuses, or where no span of whole large pages can hold `size` (it would
+// round to 0).
+char* MapOnLargePages(size_t size) {
+  if (size > SIZE_MAX - 2 * kLargePage) return nullptr;
+  size_t span = WholeLargePages(size);
   void* reserved =
       mmap(nullptr, span + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (reserved == MAP_FAILED) return nullptr;
@@ -33,7 +37,7 @@ char* MapOnLargePages(size_t span) {
 
 void* AllocateLarge(size_t size) {
   if (size < kLargePage) return ::operator new(size);
-  char* block = MapOnLargePages(WholeLargePages(size));
+  char* block = MapOnLargePages(size);
   if (block == nullptr) throw std::bad_alloc();
   return block;
 }
@@ -55,7 +59,7 @@ void PreferLargePages(void* data, size_t size) {
 }
 
 char* LastingMappedBlock(size_t size) {
-  char* block = MapOnLargePages(WholeLargePages(size));
+  char* block = MapOnLargePages(size);
   if (block == nullptr) return new char[size];
   madvise(block, size, MADV_POPULATE_WRITE);  // a kernel before 5.14 maps the pages as touched
   return block;

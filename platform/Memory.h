@@ -54,13 +54,13 @@ LargeBytes AllocateLargeBytes(size_t size);
 void PreferLargePages(void* data, size_t size);
 
 // A block of `size` bytes for the rest of the program, its pages mapped by
-// the host before the call returns, on one large page where the host gives
-// large pages: for a buffer that is filled again and again from its first
-// use on. On a virtual machine a page fault costs several microseconds, so
+// the host before the call returns, on whole large pages where the host
+// gives large pages: for a buffer that is filled again and again from its
+// first use on. On a virtual machine a page fault costs several microseconds, so
 // mapping a 256 KiB block page by page as it is first filled costs more
 // than a tenth of reading a 47 MB file through it, and the processor's
-// misses on its 64 small pages cost the reading more. On a large page the
-// block takes 2 MiB of memory whatever its size. Where the host refuses,
+// misses on its 64 small pages cost the reading more. On large pages the
+// block takes its size rounded up to 2 MiB. Where the host refuses,
 // the pages are mapped as they are first touched.
 char* LastingMappedBlock(size_t size);
 

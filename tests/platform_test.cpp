@@ -164,6 +164,9 @@ TEST(Memory, LargeContainersKeepTheirElementsAcrossTheLargePageSize) {
   platform::LargeText text;
   for (int i = 0; i < 300'000; ++i) text += "line " + std::to_string(i) + "\r\n";
   EXPECT_EQ(text.substr(text.size() - 10), "e 299999\r\n");
+  // A size that no rounding to large pages can hold is refused, not wrapped.
+  for (size_t size : {SIZE_MAX, SIZE_MAX - (size_t{1} << 20)})
+    EXPECT_THROW(platform::AllocateLarge(size), std::bad_alloc) << size;
   for (size_t size : {size_t{100}, size_t{2} << 20, (size_t{5} << 20) + 3}) {
     platform::LargeBytes bytes = platform::AllocateLargeBytes(size);
     std::fill(bytes.get(), bytes.get() + size, 'y');
