@@ -26,9 +26,7 @@ void SortByPrefix(LargeVector<RankedText>& ranked) {
   for (int byte = 0; byte < 8; ++byte) {
     std::array<size_t, 256>& count = counts[byte];
     if (std::count(count.begin(), count.end(), 0) == 255) continue;  // one value: no change
-    if (other.empty()) {
-      other.resize(ranked.size());
-    }
+    if (other.empty()) other.resize(ranked.size());
     size_t start = 0;
     for (size_t& bucket : count) start += std::exchange(bucket, start);
     for (const RankedText& one : ranked) other[count[(one.prefix >> (8 * byte)) & 0xFF]++] = one;
