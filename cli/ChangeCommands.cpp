@@ -12,6 +12,7 @@
 #include "databank/Data.h"
 #include "databank/ListingJson.h"
 #include "platform/FileWatch.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 namespace cli {
@@ -29,7 +30,7 @@ std::string Unmet(const std::string& key, const std::string& found) {
 // The expected value of --if-value OLD or --if-absent; none without either.
 std::optional<std::string> Expected(const Flagged& given) {
   if (given.Has("--if-value") && given.Has("--if-absent"))
-    throw std::invalid_argument("--if-value and --if-absent exclude each other");
+    throw RejectedWords("--if-value and --if-absent exclude each other");
   if (given.Has("--if-value")) return given.Value("--if-value");
   if (given.Has("--if-absent")) return std::string();
   return std::nullopt;
@@ -97,20 +98,6 @@ void PrintChange(std::ostream& out, const Data::EntryChange& change, bool json) 
   if (!change.after.empty()) PrintValue(out, "+ " + change.key + " = " + change.after);
 }
 
-// The snapshot that `script` would leave of `before`: each change made as the
-// store makes it, in order (a key's entry that counts takes the new value).
-Data::Snapshot AfterScript(const Data::Snapshot& before, const Script& script) {
-  Data::Snapshot after = before;
-  for (const Data::BatchChange& change : script.changes) {
-    std::string value = platform::Trim(change.value);
-    auto same = [&](const Data::Entry& entry) { return platform::EqualsIgnoringCase(entry.key, change.key); };
-    auto found = std::find_if(after.entries.begin(), after.entries.end(), same);
-    if (found != after.entries.end()) after.entries.erase(found);
-    if (!value.empty()) after.entries.push_back({platform::Trim(change.key), value});
-  }
-  return after;
-}
-
 // Keeps only the changes of `keys` (all when none are named).
 std::vector<Data::EntryChange> OfKeys(std::vector<Data::EntryChange> changes, const Words& keys) {
   if (keys.empty()) return changes;
@@ -124,16 +111,25 @@ std::vector<Data::EntryChange> OfKeys(std::vector<Data::EntryChange> changes, co
 
 }  // namespace
 
+// The store does nothing for a blank key; on the command line that is a
+// mistake to say, not a success.
+void RequireKey(const std::string& key) {
+  if (platform::Trim(key).empty()) throw RejectedWords("KEY is empty or blank: no entry has such a key");
+}
+
 void SetEntry(const Words& a, std::ostream& out) {
   Flagged given = SplitFlags(a, 3);
   const Words& w = given.words;
+  RequireKey(w[1]);
   std::string value = w[2];
   std::optional<std::string> expected = Expected(given);
   if (!expected) {
     value = Data::SetReturningPadded(w[0], w[1], value);
   } else {
-    std::string found;
-    if (!Data::SetIf(w[0], w[1], *expected, value, &found)) throw ConditionFailed(Unmet(w[1], found));
+    std::string found, written;
+    if (!Data::SetIf(w[0], w[1], *expected, w[2], &found, &written))
+      throw ConditionFailed(Unmet(w[1], found));
+    value = written;
   }
   PrintValue(out, value);
 }
@@ -141,6 +137,7 @@ void SetEntry(const Words& a, std::ostream& out) {
 void RemoveEntry(const Words& a, std::ostream&) {
   Flagged given = SplitFlags(a, 2);
   const Words& w = given.words;
+  RequireKey(w[1]);
   if (!given.Has("--if-value")) return Data::RemoveEntry(w[0], w[1]);
   std::string found;
   if (!Data::RemoveEntryIf(w[0], w[1], given.Value("--if-value"), &found))
@@ -161,7 +158,10 @@ void ApplyChanges(const Words& a, std::ostream& out) {
       std::string now = found == before.entries.end() ? "" : found->value;
       if (now != condition.expected) throw ConditionFailed(Unmet(condition.key, now));
     }
-    for (const Data::EntryChange& change : Data::Changes(before, AfterScript(before, script)))
+    // Exactly what diff shows after the apply: the changes made in memory by
+    // the store's own rules.
+    for (const Data::EntryChange& change :
+         Data::Changes(before, Data::PreviewBatch(databank, script.changes)))
       PrintChange(out, change, false);
     return;
   }
@@ -169,19 +169,44 @@ void ApplyChanges(const Words& a, std::ostream& out) {
   if (!outcome.applied && !outcome.key.empty()) throw ConditionFailed(Unmet(outcome.key, outcome.found));
 }
 
+void ExportEntries(const Words& a, std::ostream& out) {
+  const std::string& databank = a.back();
+  Data::Snapshot snapshot = Data::TakeSnapshot(databank);
+  // The entries that answer, through the whole file, in the listing's order.
+  std::vector<std::string> items;
+  items.reserve(snapshot.entries.size());
+  for (const Data::Entry& entry : snapshot.entries) items.push_back(entry.key + " = " + entry.value);
+  std::stable_sort(items.begin(), items.end(), platform::CaseInsensitiveLess);
+  std::vector<std::string_view> views(items.begin(), items.end());
+  Data::WriteJsonListing(out, views);
+  if (!snapshot.stamp) {
+    std::string none = platform::WhyNoFile("no databank", Data::ResolveDatabank(databank));
+    if (!none.empty()) throw NoDatabank{{none}};
+  }
+}
+
 void ImportEntries(const Words& a, std::ostream&) {
   std::vector<Data::BatchChange> changes;
-  for (Data::Entry& entry : Data::ReadJsonListing(ReadInput(a[1])))
-    changes.push_back({std::move(entry.key), std::move(entry.value)});
+  for (Data::ImportedEntry& entry : Data::ReadImport(ReadInput(a[1])))
+    changes.push_back({std::move(entry.key), entry.removal ? std::string() : std::move(entry.value)});
   Data::ApplyBatch(a[0], changes);
 }
 
 void DiffDatabanks(const Words& a, std::ostream& out) {
   Flagged given = SplitFlags(a, 2);
-  std::vector<Data::EntryChange> changes =
-      Data::Changes(Data::TakeSnapshot(given.words[0]), Data::TakeSnapshot(given.words[1]));
+  NoDatabank none;
+  auto snapshot = [&none](const std::string& databank) {
+    Data::Snapshot taken = Data::TakeSnapshot(databank);
+    std::string why = taken.stamp ? "" : platform::WhyNoFile("no databank", Data::ResolveDatabank(databank));
+    if (!why.empty()) none.texts.push_back(why);
+    return taken;
+  };
+  Data::Snapshot before = snapshot(given.words[0]);
+  std::vector<Data::EntryChange> changes = Data::Changes(before, snapshot(given.words[1]));
   for (const Data::EntryChange& change : changes) PrintChange(out, change, given.Has("--json"));
-  if (!changes.empty()) throw Differ{};
+  none.differ = !changes.empty();
+  if (!none.texts.empty()) throw none;
+  if (none.differ) throw Differ{};
 }
 
 void WatchDatabank(const Words& a, std::ostream& out) {

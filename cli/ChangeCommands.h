@@ -17,6 +17,8 @@ void RemoveEntry(const std::vector<std::string>& words, std::ostream& out);
 void ApplyChanges(const std::vector<std::string>& words, std::ostream& out);
 // diff [--json] A B
 void DiffDatabanks(const std::vector<std::string>& words, std::ostream& out);
+// export DB: the entries that answer, as JSON
+void ExportEntries(const std::vector<std::string>& words, std::ostream& out);
 // import DB FILE|-
 void ImportEntries(const std::vector<std::string>& words, std::ostream& out);
 // watch [--json] [--exit-on-change] DB [KEY...]

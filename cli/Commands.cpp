@@ -128,7 +128,7 @@ void ListEntries(const Words& a, std::ostream& out) {
   });
   // Said after the listing (JSON: "[]"), which stays as it is.
   auto tell_none = [none = starts.empty() ? platform::WhyNoFile("no databank", path) : ""] {
-    if (!none.empty()) throw NoDatabank{none};
+    if (!none.empty()) throw NoDatabank{{none}};
   };
   starts.push_back(text.size());
   auto item_at = [&](size_t i) {
@@ -221,7 +221,7 @@ std::vector<Command> MakeCommands() {
          bool absent = value.empty() && given.Has("--exit-status");
          std::string none =
              value.empty() ? platform::WhyNoFile("no databank", Data::ResolveDatabank(given.words[0])) : "";
-         if (!none.empty()) throw NoDatabank{none, absent};
+         if (!none.empty()) throw NoDatabank{{none}, absent};
          if (absent) throw AbsentResult{};
        },
        {"--exit-status"}},
@@ -246,16 +246,18 @@ std::vector<Command> MakeCommands() {
        {"--dry-run"}},
       {"export",
        {{"DB"}},
-       "the entries of DB as JSON, as list --json prints them; bytes that are not UTF-8 as \\udc80-\\udcff, "
-       "so that import gives them back exactly",
-       [](const Words& a, std::ostream& out) {
-         ListEntries({"--json", a.back()}, out);
-       },
+       "the entries of DB that answer, as JSON: each key's line that counts (its first), through the whole "
+       "file, sorted as list sorts; unlike list --json, which lists up to the first line without \"=\" "
+       "as the explorer does; bytes that are not UTF-8 as \\udc80-\\udcff, so that import into an empty "
+       "DB gives a databank whose every key answers as DB's",
+       ExportEntries,
        {"--json"}},
       {"import",
        {{"DB"}, {"FILE"}},
-       "sets the entries of a JSON listing (as export writes it) from FILE (- : standard input) in DB, all "
-       "in one batch",
+       "sets the entries of a JSON array of {\"key\": ..., \"value\": ...} objects (as export writes it) "
+       "from FILE (- : standard input) in DB, all in one batch; \"value\": null removes the key; malformed "
+       "JSON, a missing or unknown member, an empty or blank key or value and a NUL, CR or LF (or \"=\" in "
+       "a key) are refused with their place, and nothing is written",
        ImportEntries},
       {"diff",
        {{"A"}, {"B"}},

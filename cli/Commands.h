@@ -36,14 +36,16 @@ struct Command {
 // (Outcome::kAbsent).
 struct AbsentResult {};
 
-// Raised by list and query, after what they printed, when the databank names
-// no file, so that a mistyped name is not taken for an empty databank: `text`
-// (platform::WhyNoFile) goes to standard error, and the exit status stays
-// what the command's result gives (0, or 3 for query --exit-status when
-// `absent`).
+// Raised by list, query, export and diff, after what they printed, when a
+// databank names no file, so that a mistyped name is not taken for an empty
+// databank: each of `texts` (platform::WhyNoFile) goes to standard error on
+// a line of its own, and the exit status stays what the command's result
+// gives (0; 3 for query --exit-status when `absent`; 1 for diff when the two
+// `differ`).
 struct NoDatabank {
-  std::string text;
+  std::vector<std::string> texts;
   bool absent = false;
+  bool differ = false;
 };
 
 // Raised by a compare-and-set whose condition did not hold (set --if-value,
@@ -52,6 +54,14 @@ struct NoDatabank {
 // standard error.
 struct ConditionFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// Raised by a command whose words the parser took but that refuses them (a
+// blank KEY, flags that exclude each other): exit status 2
+// (Outcome::kRejected), the reason and the usage on standard error, as for
+// any other rejected command line.
+struct RejectedWords : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
 };
 
 // Whether a value or queue text "-" is read from standard input: in a single

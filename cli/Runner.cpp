@@ -261,6 +261,24 @@ std::optional<ParsedCommand> ParseCommand(const std::vector<std::string>& words,
   return parsed;
 }
 
+namespace {
+
+// What a command works on, for a message: the file its first DB, A, NAME,
+// PATH, FOLDER or LOG names, else the command itself.
+std::string Subject(const ParsedCommand& parsed) {
+  const std::vector<Command::Argument>& arguments = parsed.command->arguments;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& name = arguments[i].name;
+    bool names_a_file =
+        name == "DB" || name == "A" || name == "NAME" || name == "PATH" || name == "FOLDER" || name == "LOG";
+    if (names_a_file && parsed.flag_words + i < parsed.values.size())
+      return parsed.values[parsed.flag_words + i];
+  }
+  return parsed.command->name;
+}
+
+}  // namespace
+
 Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& err,
                   const std::string& prefix) {
   try {
@@ -279,14 +297,23 @@ Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& 
     return Outcome::kAbsent;
   } catch (const NoDatabank& none) {
     out.flush();
-    err << prefix << parsed.command->name << ": " << none.text << "\n";
-    return none.absent ? Outcome::kAbsent : Outcome::kDone;
+    for (const std::string& text : none.texts) err << prefix << parsed.command->name << ": " << text << "\n";
+    return none.differ ? Outcome::kFailed : none.absent ? Outcome::kAbsent : Outcome::kDone;
   } catch (const Differ&) {
     return Outcome::kFailed;
   } catch (const ConditionFailed& failed) {
     out.flush();
     err << prefix << parsed.command->name << ": " << failed.what() << "\n";
     return Outcome::kConditionFailed;
+  } catch (const std::bad_alloc&) {
+    out.flush();
+    err << prefix << parsed.command->name << ": out of memory while working on " << Subject(parsed) << "\n";
+    return Outcome::kFailed;
+  } catch (const RejectedWords& rejected) {
+    out.flush();
+    err << prefix << parsed.command->name << ": " << rejected.what()
+        << " (usage: " << Synopsis(*parsed.command) << ")\n";
+    return Outcome::kRejected;
   } catch (const std::exception& error) {
     out.flush();
     err << prefix << parsed.command->name << ": " << error.what() << "\n";
@@ -366,7 +393,7 @@ Outcome RunShell(std::istream& in, std::ostream& out, std::ostream& err, const s
     if (split.open_quote != std::string::npos) {
       err << prefix << "the quote " << line[split.open_quote] << " at column " << split.open_quote + 1
           << " is not closed\n";
-      worst = Outcome::kRejected;
+      worst = batch.Void(number, Outcome::kRejected);
       continue;
     }
     // A first word may be empty (""): that is a command name to refuse, not a comment.

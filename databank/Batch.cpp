@@ -39,10 +39,11 @@ bool KeptByRewrite(std::string_view line) {
 
 }  // namespace
 
-Batch::Batch(const std::string& databank, const std::string& path) : databank_(databank), path_(path) {
+Batch::Batch(const std::string& databank, const std::string& path, bool for_preview)
+    : databank_(databank), path_(path) {
   writable_ = !Trim(databank).empty() && !path.empty() && !platform::EndsWith(path, "\\");
   if (!writable_) return;
-  RecoverMissingDatabank(databank, path);
+  if (!for_preview) RecoverMissingDatabank(databank, path);
   exists_ = present_ = platform::FileExists(path);
   if (!exists_) return;
   platform::TextFile file(path, platform::TextFile::Mode::kRead);
@@ -73,6 +74,13 @@ void Batch::RemoveEntry(const std::string& key) {
   step.key = key;
   if (!Trim(databank_).empty() && !Trim(key).empty() && writable_) Apply(step);
   steps_.push_back(std::move(step));
+}
+
+void Batch::Change(const BatchChange& change) {
+  if (Trim(change.value).empty())
+    RemoveEntry(change.key);
+  else
+    Set(change.key, change.value);
 }
 
 void Batch::AddLines(std::string_view text) {

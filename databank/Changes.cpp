@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "databank/Data.h"
+#include "databank/private/Batch.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -13,9 +14,11 @@ namespace {
 // A key as the store matches keys: trimmed, letter case aside.
 std::string Folded(const std::string& key) { return platform::Upper(platform::Trim(key)); }
 
-// The entries that count in `text`: per key, its first line, in file order;
-// a key whose value is empty counts as absent, as Query answers it.
-std::vector<Entry> EntriesThatCount(const std::string& text) {
+}  // namespace
+
+// Per key, its first line, in file order; a key whose value is empty counts
+// as absent, as Query answers it.
+std::vector<Entry> EntriesThatCount(std::string_view text) {
   std::vector<Entry> entries;
   std::unordered_map<std::string, bool> seen;
   platform::TextLines lines(text);
@@ -29,8 +32,6 @@ std::vector<Entry> EntriesThatCount(const std::string& text) {
   }
   return entries;
 }
-
-}  // namespace
 
 Snapshot TakeSnapshot(const std::string& databank) {
   std::string path = ResolveDatabank(databank);

@@ -167,11 +167,13 @@ void RemoveEntry(const std::string& databank, const std::string& key);
 // writes `value` as Set does (RemoveEntryIf: removes the key as RemoveEntry
 // does), with their ways and log lines. Returns whether the condition held
 // and the write was made (a value equal to the stored one, letter case aside,
-// is left as Set leaves it). `found`, when given, receives the value read. Raises
+// is left as Set leaves it). `found`, when given, receives the value read;
+// `written`, when given and the write was made, the value as written (padded
+// where it went in place, as SetReturningPadded answers it). Raises
 // platform::Error as Set does; a databank name that resolves to no file path
 // returns false and writes nothing.
 bool SetIf(const std::string& databank, const std::string& key, const std::string& expected,
-           const std::string& value, std::string* found = nullptr);
+           const std::string& value, std::string* found = nullptr, std::string* written = nullptr);
 bool RemoveEntryIf(const std::string& databank, const std::string& key, const std::string& expected,
                    std::string* found = nullptr);
 
@@ -235,6 +237,13 @@ struct EntryChange {
 // The changes from `before` to `after`: added and changed entries in the
 // order of `after`, then the removed ones in the order of `before`.
 std::vector<EntryChange> Changes(const Snapshot& before, const Snapshot& after);
+
+// What ApplyBatch(databank, changes) would leave, its conditions aside: the
+// snapshot of the databank's text with the changes made on it in memory, by
+// the same rules (a value equal to the stored one, letter case aside, stays
+// as it is). Nothing is written, locked or logged. Raises for a refused key
+// or value, as ApplyBatch does.
+Snapshot PreviewBatch(const std::string& databank, const std::vector<BatchChange>& changes);
 
 // Line-number access and line count. QueryByLineNumber answers the entry of
 // line `line_number` (from 1; CR LF or a lone CR ends a line), its key and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -196,9 +197,16 @@ const KeyIndex* IndexOf(platform::TextFile& file) {
   ScannedFile& seen = SeenFile(file.path(), stamp);
   if (!seen.index) {
     if (seen.scans++ == 0 || seen.too_large) return nullptr;
-    std::string text = file.ReadRest();
-    if (file.StampNow() != stamp) return nullptr;
-    seen.index.emplace(std::move(text));
+    try {
+      std::string text = file.ReadRest();
+      if (file.StampNow() != stamp) return nullptr;
+      seen.index.emplace(std::move(text));
+    } catch (const std::bad_alloc&) {
+      // The index is a help, never a need: where the memory for it cannot
+      // be had, the caller scans, as for an index beyond the budget.
+      seen.too_large = true;
+      return nullptr;
+    }
     if (seen.index->Bytes() > state.key_index_budget) {
       seen.index.reset();
       seen.too_large = true;

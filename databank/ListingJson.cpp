@@ -46,16 +46,29 @@ void WriteJsonListing(std::ostream& out, std::span<const std::string_view> items
 
 namespace {
 
-// Reads the JSON of WriteJsonListing (any blanks between its parts): an
-// array of objects whose members are strings. Raises platform::Error naming
-// the place of what it cannot read.
-class ListingReader {
- public:
-  explicit ListingReader(std::string_view text) : text_(text) {}
+// The bytes that no entry line can hold in a key or a value, as an import
+// names them.
+const char* Unstorable(std::string_view text, bool key) {
+  for (char c : text) {
+    if (c == '\0') return "a NUL byte";
+    if (c == '\r') return "a carriage return (CR)";
+    if (c == '\n') return "a line feed (LF)";
+    if (key && c == '=') return "\"=\"";
+  }
+  return nullptr;
+}
 
-  std::vector<Entry> Entries() {
-    std::vector<Entry> entries;
-    Expect('[');
+// Reads an import strictly: JSON (RFC 8259) of one array of objects, each
+// with the members "key" and "value" once and no other, the key a string and
+// the value a string or null. Raises platform::Error naming the line, the
+// column and the byte of the first thing it cannot take, and why.
+class ImportReader {
+ public:
+  explicit ImportReader(std::string_view text) : text_(text) {}
+
+  std::vector<ImportedEntry> Entries() {
+    std::vector<ImportedEntry> entries;
+    Expect('[', "an import is one JSON array of {\"key\": ..., \"value\": ...} objects");
     if (Peek() == ']') {
       ++at_;
     } else {
@@ -65,36 +78,73 @@ class ListingReader {
           ++at_;
           break;
         }
-        Expect(',');
+        Expect(',', "\",\" or \"]\" expected after an object");
       }
     }
-    if (Peek() != '\0') Fail("text after the array");
+    if (Peek() != '\0' || at_ < text_.size()) Fail("text after the array's closing \"]\"");
     return entries;
   }
 
  private:
-  Entry Object() {
-    Entry entry;
+  ImportedEntry Object() {
+    ImportedEntry entry;
+    size_t object_at = Here();
+    size_t key_at = 0;
     bool key = false, value = false;
-    Expect('{');
-    while (Peek() != '}') {
-      if (key || value) Expect(',');
-      std::string name = String();
-      Expect(':');
-      std::string text = String();
-      if (name == "key") entry.key = std::move(text), key = true;
-      if (name == "value") entry.value = std::move(text), value = true;
+    Expect('{', "an object {\"key\": ..., \"value\": ...} expected");
+    for (bool first = true; Peek() != '}'; first = false) {
+      if (!first) Expect(',', "\",\" or \"}\" expected between members");
+      size_t name_at = Here();
+      std::string name = String("a member's name in double quotes");
+      Expect(':', "\":\" expected after a member's name");
+      if (name == "key") {
+        if (key) Fail("a second \"key\" in one object", name_at);
+        key_at = Here();
+        if (Peek() != '"') Fail("a key must be a string");
+        entry.key = String("");
+        key = true;
+      } else if (name == "value") {
+        if (value) Fail("a second \"value\" in one object", name_at);
+        if (text_.substr(Here(), 4) == "null") {
+          at_ += 4;
+          entry.removal = true;
+        } else if (Peek() == '"') {
+          entry.value = String("");
+        } else {
+          Fail("a value must be a string (or null, which removes the key)");
+        }
+        value = true;
+      } else {
+        Fail("an unknown member \"" + name + "\" (an object holds \"key\" and \"value\" only)", name_at);
+      }
     }
     ++at_;
-    if (!key) Fail("an object without \"key\"");
+    if (!key) Fail("an object without \"key\"", object_at);
+    if (!value) Fail("an object without \"value\" (null removes the key)", object_at);
+    std::string_view trimmed = platform::TrimmedView(entry.key);
+    if (trimmed.empty()) Fail(entry.key.empty() ? "an empty key" : "a key of blanks only", key_at);
+    if (const char* bad = Unstorable(entry.key, true))
+      Fail(std::string("a key that holds ") + bad + ", which no entry line can hold", key_at);
+    if (const char* bad = Unstorable(entry.value, false))
+      Fail(std::string("the value of \"") + std::string(trimmed) + "\" holds " + bad +
+               ", which no entry line can hold",
+           key_at);
+    if (!entry.removal && platform::TrimmedView(entry.value).empty())
+      Fail("the value of \"" + std::string(trimmed) +
+               "\" is empty or blank, which would remove the key: write null to remove it",
+           key_at);
     return entry;
   }
 
-  std::string String() {
-    Expect('"');
+  // A JSON string; `expected` says what was to stand here when it is none.
+  std::string String(const std::string& expected) {
+    Expect('"', expected.empty() ? "a string expected" : expected + " expected");
     std::string text;
     while (at_ < text_.size() && text_[at_] != '"') {
-      char c = text_[at_++];
+      char c = text_[at_];
+      if (static_cast<unsigned char>(c) < 0x20)
+        Fail("a control character inside a string (JSON writes it as \\u00XX)");
+      ++at_;
       if (c != '\\') {
         text += c;
         continue;
@@ -111,10 +161,11 @@ class ListingReader {
         case 'r': text += '\r'; break;
         case 't': text += '\t'; break;
         case 'u': CodePoint(text); break;
-        default: Fail("an unknown escape");
+        default: Fail("an unknown escape", at_ - 2);
       }
     }
-    Expect('"');
+    if (at_ >= text_.size()) Fail("a string without its closing quote");
+    ++at_;
     return text;
   }
 
@@ -169,6 +220,12 @@ class ListingReader {
     }
   }
 
+  // Where the next part begins, past blanks.
+  size_t Here() {
+    Peek();
+    return at_;
+  }
+
   char Peek() {
     while (at_ < text_.size() &&
            (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t'))
@@ -176,13 +233,26 @@ class ListingReader {
     return at_ < text_.size() ? text_[at_] : '\0';
   }
 
-  void Expect(char c) {
-    if (Peek() != c) Fail(std::string("\"") + c + "\" expected");
+  void Expect(char c, const std::string& what) {
+    if (Peek() != c) Fail(what);
     ++at_;
   }
 
-  [[noreturn]] void Fail(const std::string& what) {
-    throw platform::Error("read JSON", "", what + " at byte " + std::to_string(at_ + 1));
+  // `where`: the byte the fault is at (where reading stands, by default).
+  [[noreturn]] void Fail(const std::string& what, size_t where = std::string_view::npos) {
+    if (where == std::string_view::npos) where = at_;
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < where && i < text_.size(); ++i) {
+      if (text_[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    throw platform::Error("read JSON", "",
+                          what + " at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                              " (byte " + std::to_string(where + 1) + ")");
   }
 
   std::string_view text_;
@@ -191,6 +261,6 @@ class ListingReader {
 
 }  // namespace
 
-std::vector<Entry> ReadJsonListing(std::string_view text) { return ListingReader(text).Entries(); }
+std::vector<ImportedEntry> ReadImport(std::string_view text) { return ImportReader(text).Entries(); }
 
 }  // namespace Data

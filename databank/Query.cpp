@@ -1,6 +1,7 @@
 #include <fcntl.h>
 
 #include <optional>
+#include <string_view>
 
 #include "databank/private/KeyScan.h"
 #include "databank/private/State.h"
@@ -74,7 +75,13 @@ std::string Query(const std::string& databank, const std::string& key) {
     }
     if (hit != nullptr && !hit->stamp->settled && look->stamp.length > 0) {
       read = ReadValue(path, *look, key);
-      if (read->stamp && Trim(read->value.value_or("")) == Trim(hit->value)) {
+      // A write-cache row holds the value as it was set, which the file may
+      // hold in another letter case (Set counts that as already recorded):
+      // it answers as it will once settled. A read-cache row is the file's.
+      std::string held = Trim(read->value.value_or(""));
+      bool holds = source == std::string_view("write") ? platform::EqualsIgnoringCase(held, Trim(hit->value))
+                                                       : held == Trim(hit->value);
+      if (read->stamp && holds) {
         hit->stamp = read->stamp;
       } else {
         hit = nullptr;

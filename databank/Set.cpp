@@ -254,10 +254,11 @@ bool IfStored(const std::string& databank, const std::string& key, const std::st
 }  // namespace
 
 bool SetIf(const std::string& databank, const std::string& key, const std::string& expected,
-           const std::string& value, std::string* found) {
+           const std::string& value, std::string* found, std::string* written) {
   return IfStored(databank, key, expected, value, found, [&](const std::string& path) {
-    std::string written = value;
-    SetLocked(databank, path, key, written);
+    std::string padded = value;
+    SetLocked(databank, path, key, padded);
+    if (written != nullptr) *written = std::move(padded);
   });
 }
 
@@ -287,21 +288,39 @@ BatchOutcome ApplyBatch(const std::string& databank, const std::vector<BatchChan
     return outcome;
   }
   if (changes.size() == 1) {
-    // One change is one Set or RemoveEntry, in place where it fits.
+    // One change is one Set or RemoveEntry, in place where it fits; a blank
+    // key is nothing to either, as in a batch of several.
+    if (Trim(changes.front().key).empty()) {
+      outcome.applied = true;
+      return outcome;
+    }
     std::string value = changes.front().value;
     if (Trim(value).empty()) LogRemoveEntry(databank, changes.front().key);
     SetLocked(databank, path, changes.front().key, value);
   } else {
-    for (const BatchChange& change : changes) {
-      if (Trim(change.value).empty())
-        batch.RemoveEntry(change.key);
-      else
-        batch.Set(change.key, change.value);
-    }
+    for (const BatchChange& change : changes) batch.Change(change);
     batch.Commit();
   }
   outcome.applied = true;
   return outcome;
+}
+
+Snapshot PreviewBatch(const std::string& databank, const std::vector<BatchChange>& changes) {
+  for (const BatchChange& change : changes) RequireStorable("Set", databank, change.key, change.value);
+  std::string path = WrittenPath(databank);
+  if (Trim(databank).empty() || path.empty()) return TakeSnapshot(databank);
+  // Read as one version of the file, as a snapshot is: the stamp before and
+  // after the reading agree.
+  for (;;) {
+    std::optional<platform::Stamp> before = platform::StampOf(path);
+    Batch batch(databank, path, true);
+    for (const BatchChange& change : changes) batch.Change(change);
+    if (platform::StampOf(path) != before) continue;
+    Snapshot snapshot;
+    snapshot.stamp = before;
+    snapshot.entries = EntriesThatCount(batch.Text());
+    return snapshot;
+  }
 }
 
 void Set(const std::string& databank, const std::string& key, const std::string& value) {

@@ -161,6 +161,11 @@ std::string WaitAndClaimSwap(const std::string& databank, const std::string& pat
   }
 }
 
+bool SwapPathIsSecondName(const std::string& path) {
+  return platform::LookAtSwap(SwapPath(path, platform::ListedName(path)), path) ==
+         platform::SwapFound::kTheFileItself;
+}
+
 void RecoverMissingDatabank(const std::string& databank, const std::string& path) {
   if (path.empty() || platform::FileExists(path)) return;
   std::string swap = SwapPath(databank, path.substr(path.find_last_of('\\') + 1));

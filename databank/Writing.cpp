@@ -3,6 +3,7 @@
 #include "databank/private/State.h"
 #include "logs/Logs.h"
 #include "platform/Files.h"
+#include "platform/Hooks.h"
 
 namespace Data {
 
@@ -20,6 +21,15 @@ void LogLeftover(const std::string& swap, const std::string& reason) {
 WriteLock::WriteLock(const std::string& path)
     : lock_(path, "databank", [&path] { LogIo("!!! Lock conflict [" + path + "] Waiting..."); }) {
   if (!lock_.warning().empty()) LogIo("!!! Lock warning [" + path + "] " + lock_.warning());
+  // The claim of a rewrite that was cut short leaves the swap path as a
+  // second name of the databank: that one is ours, and the next rewrite
+  // takes it over.
+  long others = lock_.names() - 1;
+  if (others > 0 && SwapPathIsSecondName(path)) --others;
+  if (others <= 0) return;
+  std::string warning = platform::OtherNamesWarning(path, others);
+  LogIo("!!! Lock warning [" + path + "] " + warning);
+  platform::Warn(warning);
 }
 
 platform::RewriteSerials RewriteDatabank(const std::string& databank, const std::string& path,

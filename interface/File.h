@@ -39,7 +39,9 @@ void InitInterfaceFiles();
 // not found").
 std::string ReadTopEntry(std::string& path);
 // Appends a header line and `text`, creating the file (not its folder) where it
-// is missing. Does nothing for a blank text or path.
+// is missing. Does nothing for a blank text or path. Refuses (raises, writing
+// nothing) a text with a line that begins with "---": every reader would take
+// it for the header of another entry.
 void WriteEntry(std::string& path, const std::string& text);
 // Removes the top entry: the file keeps everything from its second separator on
 // (nothing when it has none). Does nothing for an empty file; raises for a

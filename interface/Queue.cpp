@@ -9,7 +9,9 @@
 #include "interface/private/FileState.h"
 #include "logs/Logs.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 #include "platform/Files.h"
+#include "platform/Hooks.h"
 #include "platform/Rewrite.h"
 #include "platform/Text.h"
 #include "platform/WriterLock.h"
@@ -51,6 +53,11 @@ class QueueLock {
   explicit QueueLock(const std::string& path)
       : lock_(path, "queue", [&path] { Log("!!! Lock conflict [" + path + "] Waiting..."); }) {
     if (!lock_.warning().empty()) Log("!!! Lock warning [" + path + "] " + lock_.warning());
+    if (lock_.names() > 1) {
+      std::string warning = platform::OtherNamesWarning(path, lock_.names() - 1);
+      Log("!!! Lock warning [" + path + "] " + warning);
+      platform::Warn(warning);
+    }
   }
 
  private:
@@ -84,6 +91,15 @@ std::string ReadTopEntry(std::string& path) {
 void WriteEntry(std::string& path, const std::string& text) {
   if (platform::Trim(text).empty() || platform::Trim(path).empty()) return;
   path = ResolveFilePath(path);
+  platform::TextLines lines(text);
+  std::string line;
+  for (long number = 1; lines.ReadLine(line); ++number) {
+    if (IsSeparator(line))
+      throw platform::Error("WriteEntry", path,
+                            "invalid argument: line " + std::to_string(number) +
+                                " of the text begins with \"---\", which every reader of the queue takes "
+                                "for the start of another entry");
+  }
   // One reading for date, time and fraction, so the header never shows the
   // fraction of another second.
   platform::Moment moment = platform::CurrentClock().Now();

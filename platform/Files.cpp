@@ -114,6 +114,20 @@ bool LookAtFile(const std::string& path, HostLook* look) {
   return look->exists && S_ISREG(look->info.st_mode) && HostName(look->path)[0] != '.';
 }
 
+std::string KindOfSpecialFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+std::string NotRegularReason(mode_t mode) {
+  std::string kind = KindOfSpecialFile(mode);
+  return kind == "not a regular file" ? kind : kind + ", not a regular file";
+}
+
 bool FileExists(const std::string& path) {
   HostLook look;
   return LookAtFile(path, &look);
@@ -124,6 +138,7 @@ std::string WhyNoFile(const std::string& operation, const std::string& path) {
   if (LookAtFile(path, &look)) return "";
   std::string reason = !look.exists                    ? MissingFileReason(look.path)
                        : S_ISDIR(look.info.st_mode)    ? "a folder"
+                       : !S_ISREG(look.info.st_mode)   ? NotRegularReason(look.info.st_mode)
                        : HostName(look.path)[0] == '.' ? "a hidden file"
                                                        : "not a regular file";
   return Error(operation, path, reason, look.path).what();
@@ -192,6 +207,8 @@ int64_t FileLength(const std::string& path) {
     Check(CurrentHost().Stat(look.path, &info), "length", path);
   }
   if (S_ISDIR(look.info.st_mode)) throw Error("length", path, ReasonOf(EISDIR), look.path, EISDIR);
+  if (!S_ISREG(look.info.st_mode))
+    throw Error("length", path, NotRegularReason(look.info.st_mode), look.path);
   return static_cast<int64_t>(look.info.st_size);
 }
 
@@ -239,11 +256,24 @@ TextFile::TextFile(const std::string& path, const std::string& host_path, int fl
 
 void TextFile::OpenHost(const std::string& host_path, int flags, unsigned mode) {
   serial_ = TakeSerial(path_);
-  int fd = CurrentHost().Open(host_path, flags, static_cast<mode_t>(mode));
-  if (fd < 0) {
+  // Only a regular file is ever read or written: a FIFO would block the open
+  // or hand our bytes to its reader, a device would be read for ever or
+  // overwritten. The open does not wait (O_NONBLOCK means nothing to a
+  // regular file), and the file opened is looked at before any byte moves.
+  Host& host = CurrentHost();
+  int fd = host.Open(host_path, flags | O_NONBLOCK, static_cast<mode_t>(mode));
+  struct stat facts;
+  int looked = fd < 0 ? fd : host.StatOpen(fd, &facts);
+  if (looked < 0 || !S_ISREG(facts.st_mode)) {
+    if (fd >= 0) host.Close(fd);
     serial_taken[serial_] = false;
     serial_ = 0;
-    throw Error("open", path_, fd == -ENOENT ? MissingFileReason(host_path) : ReasonOf(-fd), host_path, -fd);
+    // A device node that names no device fails the open itself: its kind
+    // is the reason to give all the same.
+    if (looked < 0 && ((looked != -ENXIO && looked != -ENODEV) || host.Stat(host_path, &facts) < 0))
+      throw Error("open", path_, looked == -ENOENT ? MissingFileReason(host_path) : ReasonOf(-looked),
+                  host_path, -looked);
+    throw Error("open", path_, NotRegularReason(facts.st_mode), host_path, 0);
   }
   fd_ = fd;
 }

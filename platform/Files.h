@@ -23,6 +23,15 @@ bool FileExists(const std::string& path);
 // file"; "" when the file exists.
 std::string WhyNoFile(const std::string& operation, const std::string& path);
 
+// What a file that is not a regular one is, for a refusal that names it:
+// "a folder", "a FIFO", "a block device", "a character device", "a socket";
+// "not a regular file" for any other kind.
+std::string KindOfSpecialFile(mode_t mode);
+
+// The reason given for a file of `mode` that is no regular file, where only
+// a regular file will do: "a FIFO, not a regular file" and so on.
+std::string NotRegularReason(mode_t mode);
+
 // The stamp of an existing file; none for a file that does not exist.
 std::optional<Stamp> StampOf(const std::string& path);
 
@@ -38,7 +47,8 @@ std::optional<FileLook> LookAt(const std::string& path);
 // form of a date-time value (M/D/YYYY h:mm:ss AM); raises for a missing file.
 std::string ModifiedText(const std::string& path);
 
-// The length of the file; raises for a missing file.
+// The length of the file; raises for a missing file and for anything but a
+// regular file (a folder, a FIFO, a device).
 int64_t FileLength(const std::string& path);
 
 // The file's name as stored on disk (letter case included), or "" when no

@@ -10,6 +10,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/Files.h"
 #include "platform/Hooks.h"
 #include "platform/Host.h"
 #include "platform/LockReach.h"
@@ -130,7 +131,10 @@ WriterLock::WriterLock(const std::string& path, const std::string& what,
     return;
   }
   struct stat file;
-  bool exists = host.Stat(host_path, &file) == 0 && S_ISREG(file.st_mode);
+  bool exists = host.Stat(host_path, &file) == 0;
+  // Nothing is made beside a device node, a FIFO or a folder, and nothing is
+  // written to one: writers change regular files only.
+  if (exists && !S_ISREG(file.st_mode)) throw Error("write", path, NotRegularReason(file.st_mode), host_path);
   dev_t device = 0;
   std::optional<int> fd = OpenLockFile(path, lock_path, exists ? &file : nullptr, &warning_, &device);
   if (!fd) {
@@ -160,6 +164,13 @@ WriterLock::WriterLock(const std::string& path, const std::string& what,
   lock_path_ = lock_path;
   warning_ = LockLimit(FolderOf(host_path), device);
   if (!warning_.empty()) Warn(warning_);
+  if (host.Stat(host_path, &file) == 0 && S_ISREG(file.st_mode)) names_ = static_cast<long>(file.st_nlink);
+}
+
+std::string OtherNamesWarning(const std::string& path, long others) {
+  return path + " has " + std::to_string(others) + (others == 1 ? " other name" : " other names") +
+         " (a hard link): a writer through another name takes another lock, so writes made through both "
+         "can be lost";
 }
 
 WriterLock::~WriterLock() {

@@ -40,13 +40,24 @@ class WriterLock {
   // through platform::Warn.
   const std::string& warning() const { return warning_; }
 
+  // How many names (hard links) the file had once the lock was held; 0 for
+  // a file that does not exist. A writer through another name takes another
+  // lock file, so this lock does not keep it out: the caller warns
+  // (OtherNamesWarning) where a name is not one of its own making.
+  long names() const { return names_; }
+
   // Long enough for a queue of writers each rewriting a large file.
   static constexpr double kWaitSeconds = 60;
 
  private:
   std::string lock_path_;  // empty: nothing held
   std::string warning_;
+  long names_ = 0;
 };
+
+// The warning for a write of the file at Windows path `path` that has
+// `others` other names (hard links) than the one written through.
+std::string OtherNamesWarning(const std::string& path, long others);
 
 // The host path of the lock file of the file at host path `host_path`.
 std::string LockFileOf(const std::string& host_path);

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +28,15 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   std::string folder = ::mkdtemp(folder_pattern);
   std::string in_path = folder + "/in", out_path = folder + "/out", err_path = folder + "/err";
   std::ofstream(in_path, std::ios::binary) << input;
+  // Another user may not reach the program where it was built (a checkout
+  // in a folder only its owner may enter): that user runs a copy here.
+  std::string run = program;
+  if (as) {
+    run = folder + "/" + std::filesystem::path(program).filename().string();
+    std::filesystem::copy_file(program, run);
+    ::chmod(run.c_str(), 0755);
+    ::chmod(folder.c_str(), 0711);
+  }
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -41,7 +52,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     ::dup2(err, 2);
     if (as && (::setgroups(1, &as->group) != 0 || ::setgid(as->group) != 0 || ::setuid(as->user) != 0))
       ::_exit(126);
-    ::execv(program.c_str(), argv.data());
+    ::execv(run.c_str(), argv.data());
     ::_exit(127);
   }
   int status = 0;
@@ -53,6 +64,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   std::remove(in_path.c_str());
   std::remove(out_path.c_str());
   std::remove(err_path.c_str());
+  if (run != program) std::remove(run.c_str());
   ::rmdir(folder.c_str());
   return result;
 }

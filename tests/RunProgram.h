@@ -20,6 +20,7 @@ struct RunAs {
 
 // Runs `program` with `arguments` (no shell), `input` on its standard input,
 // and waits for it; as `as` where given (the caller must be root), else as
-// the caller. A program that could not switch users exits with 126.
+// the caller. A program that could not switch users exits with 126. Run as
+// another user, it runs from a copy in a folder every user may reach.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& input = "", std::optional<RunAs> as = std::nullopt);

@@ -127,3 +127,17 @@ TEST_F(BatchTest, ChangesBetweenSnapshotsCountOnlyTheEntriesThatCount) {
   EXPECT_EQ(Data::Changes(after, gone).size(), 3u);
   EXPECT_TRUE(LogMessages().empty());  // snapshots read without a log line
 }
+
+// A blank key is nothing to a batch of one change, as to Set and to a batch
+// of several: nothing is appended, and no rewrite drops the file's other lines.
+TEST_F(BatchTest, ABlankKeyChangesNothingHoweverManyChangesTheBatchHolds) {
+  const std::string text = "=orphan\r\nA=1\r\n\r\nB=2\r\n";
+  const std::vector<std::vector<Data::BatchChange>> batches = {
+      {{"", "x"}}, {{"  ", "x"}}, {{" ", ""}}, {{"", ""}}, {{"", "x"}, {" ", ""}}};
+  for (const auto& changes : batches) {
+    WriteFile("C:\\db", text);
+    EXPECT_TRUE(Data::ApplyBatch("C:\\db", changes).applied);
+    EXPECT_EQ(ReadFile("C:\\db"), text)
+        << changes.size() << " change(s), value \"" << changes[0].value << "\"";
+  }
+}

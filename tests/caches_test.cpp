@@ -142,3 +142,34 @@ TEST_F(CoarseClockTest, SettledRowsAnswerWithoutALookAndRenamedFilesNeverPassFor
   std::filesystem::rename(Host("C:\\next"), Host(db));
   EXPECT_EQ(Data::Query(db, "K"), "v2");
 }
+
+// Rows answer alike whatever the age of the file they describe.
+class CacheAges : public StoreWorld {};
+
+// A value set in another letter case than the file holds is already recorded
+// (nothing is written); the write cache's row answers it the same while the
+// file is fresh and once it has settled.
+TEST_F(CacheAges, AValueAlreadyRecordedInAnotherCaseAnswersAlikeAtAnyAge) {
+  WriteFile("C:\\fresh", "Active = YES\r\n");
+  Data::Set("C:\\fresh", "Active", "yes");
+  std::string while_fresh = Data::Query("C:\\fresh", "Active");
+  LetFilesSettle();
+  WriteFile("C:\\settled", "Active = YES\r\n");
+  Data::Set("C:\\settled", "Active", "yes");
+  EXPECT_EQ(Data::Query("C:\\settled", "Active"), while_fresh);
+  EXPECT_EQ(ReadFile("C:\\fresh"), "Active = YES\r\n");
+  EXPECT_EQ(ReadFile("C:\\settled"), "Active = YES\r\n");
+}
+
+// A settled row answers though an older row of the same stamp, filled while
+// the file was fresh, stands before it in the ring.
+TEST_F(CacheAges, ASettledRowIsFoundBehindAnUnsettledOne) {
+  Data::State().key_index_budget = 0;
+  WriteFile("C:\\db", "A=1\r\nB=2\r\n");
+  EXPECT_EQ(Data::CountLines("C:\\db"), 2);  // a row that is not settled
+  LetFilesSettle();
+  EXPECT_EQ(Data::CountLines("C:\\db"), 2);  // read again: a settled row
+  host_.ResetCounts();
+  EXPECT_EQ(Data::CountLines("C:\\db"), 2);
+  EXPECT_EQ(host_.OpensOf("/C/db"), 0);
+}

@@ -114,7 +114,7 @@ TEST_F(NuvikChanges, SetAndRemoveUnderAConditionExitFourWithTheValueFound) {
       {{"set", "--if-value", "C:\\db", "A"}, "", 2, "", "set: KEY is required", "B=x\r\n"},
       {{"set", "--if-value", "x", "--if-absent", "C:\\db", "B", "1"},
        "",
-       1,
+       2,
        "",
        "exclude each other",
        "B=x\r\n"},
@@ -122,12 +122,12 @@ TEST_F(NuvikChanges, SetAndRemoveUnderAConditionExitFourWithTheValueFound) {
 }
 
 // `set` prints the value as written: padded where it went in place over a
-// longer value; under a condition, as given.
+// longer value, under a condition too.
 TEST_F(NuvikChanges, SetPrintsTheValueAsWritten) {
   WriteFile("C:\\db", "Colour=red\r\n");
   Check({
       {{"set", "C:\\db", "Colour", "re"}, "", 0, "re \n", "", "Colour=re \r\n"},
-      {{"set", "--if-value", "re", "C:\\db", "Colour", "r"}, "", 0, "r\n", "", "Colour=r  \r\n"},
+      {{"set", "--if-value", "re", "C:\\db", "Colour", "r"}, "", 0, "r  \n", "", "Colour=r  \r\n"},
       {{"set", "C:\\db", "Colour", "blue"}, "", 0, "blue\n", "", "Colour=blue\r\n"},
   });
 }
@@ -252,12 +252,23 @@ TEST_F(NuvikChanges, ShellBeginAndCommitMakeOneBatch) {
       {"begin C:\\db\nset C:\\db A 5\nrollback\nquery C:\\db A\n", 0, "", "A=10\r\nC=3\r\n"},
       {"begin C:\\db\nset C:\\db A 5\n", 1, "was not committed", "A=10\r\nC=3\r\n"},
       {"begin C:\\db\nquery C:\\db A\ncommit\n", 2, "line 2: query: only set and remove", "A=10\r\nC=3\r\n"},
-      {"begin C:\\db\nset C:\\other A 5\ncommit\n", 2, "is not the batch's databank", "A=10\r\nC=3\r\n"},
+      {"begin C:\\db\nset C:\\db A 7\nset C:\\other A 5\ncommit\n", 2, "is not the batch's databank",
+       "A=10\r\nC=3\r\n"},
+      // A refused line voids the whole batch.
+      {"begin C:\\db\nset C:\\db A 7\nset C:\\db B\nset C:\\db D 4\ncommit\n", 2,
+       "line 5: commit: nothing of the batch begun on line 1 was written: line 3 in it was refused",
+       "A=10\r\nC=3\r\n"},
+      {"begin C:\\db\nset C:\\db A 7\nset C:\\db 'B 5\ncommit\n", 2, "was written: line 3",
+       "A=10\r\nC=3\r\n"},
+      {"begin C:\\db\nset C:\\db A 7\nset C:\\db '' 5\ncommit\n", 2, "KEY is empty or blank",
+       "A=10\r\nC=3\r\n"},
       {"commit\n", 2, "no batch is open", "A=10\r\nC=3\r\n"},
       {"begin C:\\db\nbegin C:\\db\ncommit\n", 2, "line 2: begin: the batch begun on line 1 is open",
        "A=10\r\nC=3\r\n"},
       {"begin C:\\db\nset --if-absent C:\\db E 5\nremove --if-value 3 C:\\db C\ncommit\n", 0, "",
        "A=10\r\nE=5\r\n"},
+      // The batch's databank by another spelling is the same databank.
+      {"begin 'C:\\db'\nset 'c:\\DB' A 11\ncommit\n", 0, "", "A=11\r\nE=5\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

@@ -183,8 +183,8 @@ TEST_F(HostPaths, AMissingDatabankIsSaidWithItsHostPath) {
       {{"list", "./pipe"},
        "",
        0,
-       "nuvik: list: no databank: not a regular file: " + OnZ(outside_ + "/sub/pipe") + " (" + outside_ +
-           "/sub/pipe)\n"},
+       "nuvik: list: no databank: a FIFO, not a regular file: " + OnZ(outside_ + "/sub/pipe") + " (" +
+           outside_ + "/sub/pipe)\n"},
       // A databank that is there says nothing, empty or without the key.
       {{"list", "./empty"}, "", 0, ""},
       {{"query", "--exit-status", "../bank", "nokey"}, "\n", 3, ""},

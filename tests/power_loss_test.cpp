@@ -39,7 +39,7 @@ class PowerLoss : public QueueWorld {
  protected:
   enum class Kind { kDatabank, kQueue };
   // The table's parts, each swept by a test of its own.
-  enum class Group { kSet, kSerialsAndFlags, kWholeRewrites, kQueues };
+  enum class Group { kSet, kSerialsAndFlags, kWholeRewrites, kQueues, kRefusals };
 
   struct Case {
     const char* what;
@@ -56,6 +56,9 @@ class PowerLoss : public QueueWorld {
     // of several writes"), to become one replacement: the expectation is
     // the same, and a crash between the writes breaks it.
     bool composite = false;
+    // A write that refuses what it was given: it raises without a crash,
+    // and the old state is the new.
+    bool refused = false;
   };
 
   struct Tally {
@@ -221,7 +224,8 @@ class PowerLoss : public QueueWorld {
       Restart();
       ++tally.points;
       std::vector<std::string> faults = Check(c, start, cut, tally);
-      if (!cut && !failure.empty()) faults.push_back("failed without a crash: " + failure);
+      if (!cut && !failure.empty() && !c.refused) faults.push_back("failed without a crash: " + failure);
+      if (!cut && failure.empty() && c.refused) faults.push_back("was not refused");
       for (const std::string& fault : faults) tally.faults.push_back("power cut at " + crash + ": " + fault);
       if (!cut) break;
       if (n > 5000) {
@@ -361,6 +365,23 @@ class PowerLoss : public QueueWorld {
             {"TakeTopEntry", Kind::kQueue, two, kHeader + "b\r\n",
              [](std::string p) { EXPECT_EQ(File::TakeTopEntry(p), "a\r\n"); }, "", "a\r\n", "b\r\n"},
         };
+      case Group::kRefusals:
+        return {
+            // Refused before anything is written, or nothing to write at all.
+            {"ApplyBatch with a key that holds \"=\"", Kind::kDatabank, "A=1\r\n", "A=1\r\n",
+             [](std::string p) {
+               Data::ApplyBatch(p, {{"B", "2"}, {"a=b", "3"}});
+             },
+             "A", "1", "1", false, true},
+            {"ApplyBatch of a blank key alone", Kind::kDatabank, "A=1\r\nB=2\r\n", "A=1\r\nB=2\r\n",
+             [](std::string p) {
+               Data::ApplyBatch(p, {{" ", ""}});
+             },
+             "A", "1", "1"},
+            {"WriteEntry of a text that would forge an entry", Kind::kQueue, kHeader + "a\r\n",
+             kHeader + "a\r\n", [](std::string p) { File::WriteEntry(p, "b\r\n---c"); }, "", "a\r\n", "a\r\n",
+             false, true},
+        };
     }
     return {};
   }
@@ -381,6 +402,7 @@ TEST_F(PowerLoss, SetAndRemoveEntry) { SweepTable({Group::kSet}, false); }
 TEST_F(PowerLoss, SerialListsAndRecordFlags) { SweepTable({Group::kSerialsAndFlags}, false); }
 TEST_F(PowerLoss, FixLineEndsAndReSaveSorted) { SweepTable({Group::kWholeRewrites}, false); }
 TEST_F(PowerLoss, QueueWrites) { SweepTable({Group::kQueues}, false); }
+TEST_F(PowerLoss, Refusals) { SweepTable({Group::kRefusals}, false); }
 
 // The writes that consist of two writes at present: RemoveSerial moving the
 // last element into the gap and then removing it, SimpleAddSerial removing

@@ -206,3 +206,25 @@ TEST_F(QueueTest, SharedByTwoProcessesEveryEntryIsReadOnce) {
   for (int i = 1; i <= kEntries; ++i) EXPECT_EQ(received[i - 1], "entry " + std::to_string(i) + "\r\n");
   EXPECT_EQ(Queue(), "");
 }
+
+// A line of the text that begins with "---" would read as the header of a
+// second entry: the writer refuses the text whole and writes nothing. A lone
+// LF is no line end, so "---" after one begins no line.
+TEST_F(QueueTest, ATextThatWouldForgeAnEntryIsRefused) {
+  MakeFolder("C:\\Queue");
+  Write("first");
+  const std::string queue = Queue();
+  for (const char* text :
+       {"---forged", "a\r\n---forged", "a\r---", "a\r\nb\r\n--- Entry by CFP Default on x"}) {
+    SCOPED_TRACE(text);
+    try {
+      Write(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const platform::Error& error) {
+      EXPECT_NE(error.reason().find("begins with \"---\""), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Queue(), queue);
+  }
+  Write("a\n---b");
+  EXPECT_EQ(Read(), "first\r\n");
+}

@@ -154,3 +154,56 @@ TEST_F(RewriteFaults, AFolderSyncThatFailsAfterTheRenameIsAWarning) {
   EXPECT_NE(warnings[0].find("was not synced after its new content was put in place"), std::string::npos)
       << warnings[0];
 }
+
+// What a writer refuses it refuses before it writes, whatever host call
+// fails on the way there: the file keeps its bytes, nothing is left beside
+// it or in the temporary folder, and the error is a refusal or the fault.
+TEST_F(RewriteFaults, RefusalsWriteNothingWhereverTheHostFails) {
+  using platform::FaultHost;
+  const std::string db = "C:\\Data\\bank", queue = "C:\\Queue\\orders.pof";
+  const std::string header = "--- Entry by CFP Default on 12-31-2003 23:59:58.5\r\n";
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string before;
+    std::function<void()> refused;
+  };
+  std::string queue_path = queue;
+  const Case cases[] = {
+      {"a batch with a key that holds \"=\"", db, "A=1\r\n",
+       [&] {
+         Data::ApplyBatch(db, {{"B", "2"}, {"a=b", "3"}});
+       }},
+      {"a batch with a value that holds a CR", db, "A=1\r\n",
+       [&] {
+         Data::ApplyBatch(db, {{"B", "2\r3"}});
+       }},
+      {"a queue text that would forge an entry", queue, header + "a\r\n",
+       [&] { File::WriteEntry(queue_path, "b\r\n---c"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (auto op : {FaultHost::kOpen, FaultHost::kRead, FaultHost::kWrite, FaultHost::kSync,
+                    FaultHost::kRename, FaultHost::kRemove, FaultHost::kLink, FaultHost::kLock}) {
+      // Every call of the operation that the refusal makes, failed in turn,
+      // and one more than it makes.
+      WriteFile(c.path, c.before);
+      host_.Heal();
+      host_.ResetCounts();
+      EXPECT_THROW(c.refused(), platform::Error);
+      int calls = host_.Calls(op);
+      for (int n = 1; n <= calls + 1; ++n) {
+        SCOPED_TRACE("operation " + std::to_string(op) + ", call " + std::to_string(n));
+        WriteFile(c.path, c.before);
+        Data::ClearCaches();
+        host_.Heal();
+        host_.FailNth(op, n, ENOSPC);
+        EXPECT_THROW(c.refused(), platform::Error);
+        host_.Heal();
+        EXPECT_EQ(ReadFile(c.path), c.before);
+        EXPECT_EQ(Leftovers(c.path), std::vector<std::string>{});
+        EXPECT_TRUE(std::filesystem::is_empty(Host("C:\\Temp")));
+      }
+    }
+  }
+}

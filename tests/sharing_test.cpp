@@ -10,6 +10,7 @@
 #include "interface/File.h"
 #include "interface/private/FileState.h"
 #include "platform/Clock.h"
+#include "platform/Hooks.h"
 #include "platform/WriterLock.h"
 #include "tests/StoreWorld.h"
 
@@ -234,4 +235,37 @@ TEST_F(SharingTest, AQueryOfAFileThatChangesWhileItIsReadKeepsNoRow) {
   host_.ResetCounts();
   EXPECT_EQ(Data::Query("C:\\Data\\bank", "Last"), "new");
   EXPECT_GT(host_.Calls(platform::FaultHost::kRead), 0);  // read again, not answered from a row
+}
+
+// A databank with a second name in another folder has a lock file in each:
+// the writers' lock of one name does not keep out a writer through the
+// other, and every writer says so. The second name that a cut-short rewrite
+// leaves at the swap path is the store's own, and is no such name.
+TEST_F(SharingTest, ADatabankWithAnotherNameIsWrittenWithAWarning) {
+  std::vector<std::string> warnings;
+  platform::InstallWarningHook([&](const std::string& text) { warnings.push_back(text); });
+  MakeFolder("C:\\One");
+  MakeFolder("C:\\Two");
+  WriteFile("C:\\One\\db", "A=1\r\n");
+  Data::Set("C:\\One\\db", "A", "2");
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  // The store's own claim, left behind: no warning.
+  std::filesystem::create_hard_link(Host("C:\\One\\db"), Host("C:\\Temp\\DSP.One.db.TMP"));
+  Data::Set("C:\\One\\db", "A", "3");
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  std::filesystem::remove(Host("C:\\Temp\\DSP.One.db.TMP"));
+  std::filesystem::create_hard_link(Host("C:\\One\\db"), Host("C:\\Two\\db"));
+  Data::Set("C:\\Two\\db", "A", "4");
+  WriteFile("C:\\One\\queue", "");
+  std::filesystem::create_hard_link(Host("C:\\One\\queue"), Host("C:\\Two\\queue"));
+  std::string queue = "C:\\Two\\queue";
+  File::WriteEntry(queue, "text");
+  platform::InstallWarningHook(nullptr);
+  const std::string kWarned =
+      " has 1 other name (a hard link): a writer through another name takes another lock, so writes made "
+      "through both can be lost";
+  EXPECT_EQ(warnings, (std::vector<std::string>{"C:\\Two\\db" + kWarned, "C:\\Two\\queue" + kWarned}));
+  std::vector<std::string> logged = LogMessages();
+  EXPECT_NE(std::find(logged.begin(), logged.end(), "!!! Lock warning [C:\\Two\\db] C:\\Two\\db" + kWarned),
+            logged.end());
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "databank/Data.h"
+
 // Several entry writes of one databank made as one write.
 namespace Data {
 
@@ -21,13 +23,17 @@ namespace Data {
 // its questions before: the steps are not visible to Query until Commit.
 class Batch {
  public:
-  // Reads the databank `databank`, whose file is at the resolved `path`.
-  Batch(const std::string& databank, const std::string& path);
+  // Reads the databank `databank`, whose file is at the resolved `path`. A
+  // batch made for a preview reads the file as it stands, without the lock:
+  // it takes no swap file over, and is never committed.
+  Batch(const std::string& databank, const std::string& path, bool for_preview = false);
 
   // Set(databank, key, value), refusals included.
   void Set(const std::string& key, std::string value);
   // RemoveEntry(databank, key).
   void RemoveEntry(const std::string& key);
+  // Set, or RemoveEntry where the change's value is blank.
+  void Change(const BatchChange& change);
   // Appends `text` as platform::AppendText does: a last line that lacks its
   // line end is ended first.
   void Append(const std::string& text);
@@ -35,6 +41,9 @@ class Batch {
   // The value that `key` holds in the text as the steps so far left it (its
   // first line's, trimmed; "" when absent), as Query would answer from it.
   std::string Holds(const std::string& key) const;
+
+  // The text as the steps so far left it: what Commit would write.
+  std::string Text() const;
 
   // Writes the text when a step changed it (nothing is written otherwise),
   // then logs each step's lines as Set and RemoveEntry log them. Returns the
@@ -68,7 +77,6 @@ class Batch {
   void ForLinesOf(const std::string& key, const std::function<bool(size_t)>& each) const;
   // The first such line, or none.
   std::optional<size_t> FirstLineOf(const std::string& key) const;
-  std::string Text() const;
 
   std::string databank_;
   std::string path_;
@@ -91,5 +99,8 @@ class Batch {
   size_t indexed_ = 0;
   std::vector<Step> steps_;
 };
+
+// The entries that count in a databank's text, as a snapshot holds them.
+std::vector<Entry> EntriesThatCount(std::string_view text);
 
 }  // namespace Data

@@ -44,11 +44,13 @@ struct CacheGroup {
     return nullptr;
   }
 
-  // The first matching row, when it can be trusted without reading the file.
+  // A matching row that can be trusted without reading the file: settled
+  // (an unsettled one of the same stamp beside it does not hide it).
   template <typename Match>
   const Row* FindSettled(const platform::Stamp& stamp, Match match) {
-    const Row* row = Find(stamp, match);
-    return row != nullptr && row->stamp->settled ? row : nullptr;
+    for (const Row& row : rows)
+      if (row.stamp && *row.stamp == stamp && row.stamp->settled && match(row)) return &row;
+    return nullptr;
   }
 };
 

@@ -31,6 +31,10 @@ class WriteLock {
 // the writers' lock.
 std::string WaitAndClaimSwap(const std::string& databank, const std::string& path);
 
+// Whether the swap path of the databank at `path` is a second name of its
+// file: what a claim leaves when its rewrite was cut short.
+bool SwapPathIsSecondName(const std::string& path);
+
 // Where the databank's file is missing and a swap file under its name holds
 // its old content, waits for that swap file as for any other and, when it
 // outlives the wait, makes it the databank again.
