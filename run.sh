@@ -4,9 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
-ensure_packages
+source scripts/configure.sh
+# Only what building and running need: the tests' packages are ./test.sh's.
+install_missing "${NUVIK_BUILD_PACKAGES[@]}"
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure_release build/release
+# NUVIK_CONFIGURE_ONLY=1: the configuration alone (./test.sh checks with it
+# that the two commands share one build).
+[ "${NUVIK_CONFIGURE_ONLY:-}" = 1 ] && exit 0
 # The programs, their manual pages and the library: all that
 # `cmake --install build/release` puts in place (not the tests: ./test.sh).
 cmake --build build/release -j "$(nproc)" --target installables

@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
+source scripts/configure.sh
 ensure_packages
 
 export QT_QPA_PLATFORM=offscreen
@@ -12,16 +13,40 @@ jobs=$(nproc)
 echo "== format check =="
 scripts/format-check.sh
 
-run_suite() {
+# The tests write only below their own folders: a home of their own (Qt
+# keeps its settings in ~/.config, file dialogs their history), and the
+# user's home is checked for anything new under .config and .local.
+run_tests() {
   local dir=$1
-  shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs")
+  local home="$PWD/$dir/test-home"
+  rm -rf "$home"
+  mkdir -p "$home"
+  local marker
+  marker=$(mktemp)
+  (cd "$dir" && HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+    XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state" \
+    ctest --output-on-failure -j "$jobs")
+  local written
+  written=$(find "$HOME/.config" "$HOME/.local" -newer "$marker" -type f 2>/dev/null | head -n 5)
+  rm -f "$marker"
+  if [ -n "$written" ]; then
+    echo "FAILED: the tests wrote into the user's home:"
+    echo "$written"
+    return 1
+  fi
 }
 
 echo "== normal build =="
-run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVIK_WERROR=ON
+configure_release build/release
+cmake --build build/release -j "$jobs"
+run_tests build/release
+# ./run.sh configures build/release as this does: after either, the other
+# builds nothing again.
+NUVIK_CONFIGURE_ONLY=1 ./run.sh
+if ! ninja -C build/release -n installables | grep -q "no work to do"; then
+  echo "FAILED: ./run.sh configures build/release otherwise than ./test.sh: the two would rebuild"
+  exit 1
+fi
 
 # Stale answers of a long-running reader on Linux 6.1, whose coarse file times
 # this machine's kernel may not have: in a User-mode Linux guest. 77 means the
@@ -40,8 +65,9 @@ else
 fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DNUVIK_SANITIZE=ON -DNUVIK_WERROR=ON
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNUVIK_SANITIZE=ON -DNUVIK_WERROR=ON >/dev/null
+cmake --build build/sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build/sanitize
 if [ $stale_status != 0 ]; then
   echo "FAILED: stale reads on Linux 6.1 (scripts/stale-reads-uml.sh, above)"
   exit $stale_status

@@ -1,7 +1,9 @@
 #include "cli/ChangeCommands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -11,8 +13,10 @@
 #include "cli/Commands.h"
 #include "databank/Data.h"
 #include "databank/ListingJson.h"
+#include "platform/Error.h"
 #include "platform/FileWatch.h"
 #include "platform/Files.h"
+#include "platform/Hooks.h"
 #include "platform/Text.h"
 
 namespace cli {
@@ -43,8 +47,17 @@ std::string ReadInput(const std::string& file) {
       throw std::invalid_argument("\"-\" reads standard input, which is the shell's script here");
     return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
   }
+  // FILE is a path of this machine, as it stands: named as given and in full.
+  std::error_code no_error;
+  std::string shown = file + " (" + std::filesystem::absolute(file, no_error).string() + ")";
+  if (std::filesystem::is_directory(file, no_error))
+    throw std::invalid_argument("FILE " + shown +
+                                " is a folder: name the file to read, or - for standard input");
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::invalid_argument("cannot read " + file);
+  if (!in) {
+    int error = errno;
+    throw std::invalid_argument("cannot read FILE " + shown + ": " + platform::ReasonOf(error));
+  }
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -117,10 +130,33 @@ void RequireKey(const std::string& key) {
   if (platform::Trim(key).empty()) throw RejectedWords("KEY is empty or blank: no entry has such a key");
 }
 
+// A databank written with LF-only line ends is read as one long line: a set
+// there goes on, as told, but says so, as check would.
+void WarnOfLfOnlyLineEnds(const std::string& databank) {
+  constexpr size_t kLooked = 64 * 1024;
+  std::string path = Data::ResolveDatabank(databank);
+  if (!platform::FileExists(path)) return;
+  platform::TextFile file(path, platform::TextFile::Mode::kRead);
+  std::string head(kLooked, '\0');
+  head.resize(file.ReadInto(head.data(), head.size()));
+  file.Close();
+  long line = 1;
+  for (size_t i = 0; i < head.size(); ++i) {
+    if (head[i] == '\n' && (i == 0 || head[i - 1] != '\r')) {
+      platform::Warn(databank + " has an LF-only line end on line " + std::to_string(line) +
+                     ", which the store reads as part of the line: nuvik check names them, nuvik check "
+                     "--fix-line-ends mends them");
+      return;
+    }
+    line += head[i] == '\n' || (head[i] == '\r' && (i + 1 == head.size() || head[i + 1] != '\n')) ? 1 : 0;
+  }
+}
+
 void SetEntry(const Words& a, std::ostream& out) {
   Flagged given = SplitFlags(a, 3);
   const Words& w = given.words;
   RequireKey(w[1]);
+  WarnOfLfOnlyLineEnds(w[0]);
   std::string value = w[2];
   std::optional<std::string> expected = Expected(given);
   if (!expected) {
@@ -159,10 +195,11 @@ void ApplyChanges(const Words& a, std::ostream& out) {
       if (now != condition.expected) throw ConditionFailed(Unmet(condition.key, now));
     }
     // Exactly what diff shows after the apply: the changes made in memory by
-    // the store's own rules.
-    for (const Data::EntryChange& change :
-         Data::Changes(before, Data::PreviewBatch(databank, script.changes)))
-      PrintChange(out, change, false);
+    // the store's own rules; and, as diff, exit status 1 when there are any.
+    std::vector<Data::EntryChange> changes =
+        Data::Changes(before, Data::PreviewBatch(databank, script.changes));
+    for (const Data::EntryChange& change : changes) PrintChange(out, change, false);
+    if (!changes.empty()) throw Differ{};
     return;
   }
   Data::BatchOutcome outcome = Data::ApplyBatch(databank, script.changes, script.conditions);
@@ -176,7 +213,7 @@ void ExportEntries(const Words& a, std::ostream& out) {
   std::vector<std::string> items;
   items.reserve(snapshot.entries.size());
   for (const Data::Entry& entry : snapshot.entries) items.push_back(entry.key + " = " + entry.value);
-  std::stable_sort(items.begin(), items.end(), platform::CaseInsensitiveLess);
+  std::stable_sort(items.begin(), items.end(), Data::ListedBefore);
   std::vector<std::string_view> views(items.begin(), items.end());
   Data::WriteJsonListing(out, views);
   if (!snapshot.stamp) {

@@ -29,9 +29,18 @@ std::string DriveWithoutSeparator(const std::string& argument) {
          "'C:\\Data\\bank'";
 }
 
+std::string NameThatLooksLikeAHostPath(const std::string& argument) {
+  if (IsHostPath(argument) || platform::HasDrive(argument) || argument.find('/') == std::string::npos)
+    return "";
+  return argument +
+         " is taken as a name in the program folder, not as a path of this machine: a path "
+         "of this machine begins with \"/\", \"./\" or \"../\" (./" +
+         argument + ")";
+}
+
 std::string TakePathArgument(const std::string& argument, std::ostream& warnings, const std::string& prefix) {
-  if (std::string warning = DriveWithoutSeparator(argument); !warning.empty())
-    warnings << prefix << "warning: " << warning << "\n";
+  for (const std::string& warning : {DriveWithoutSeparator(argument), NameThatLooksLikeAHostPath(argument)})
+    if (!warning.empty()) warnings << prefix << "warning: " << warning << "\n";
   return DrivePath(argument);
 }
 

@@ -27,8 +27,14 @@ std::string DrivePath(const std::string& argument);
 // unquoted C:\Data\settings); "" for any other argument.
 std::string DriveWithoutSeparator(const std::string& argument);
 
-// DrivePath of `argument`, once the warning of DriveWithoutSeparator, if
-// any, is written to `warnings` as one line: `prefix`, "warning: ", the text.
+// What the tools warn of when `argument` holds "/" but is neither a host
+// path nor a drive path ("drives/C/Data/app"): it is a name of the program
+// folder, which a person at a terminal rarely means; "" for any other.
+std::string NameThatLooksLikeAHostPath(const std::string& argument);
+
+// DrivePath of `argument`, once the warnings of DriveWithoutSeparator and
+// NameThatLooksLikeAHostPath, if any, are written to `warnings`, a line
+// each: `prefix`, "warning: ", the text.
 std::string TakePathArgument(const std::string& argument, std::ostream& warnings, const std::string& prefix);
 
 }  // namespace cli

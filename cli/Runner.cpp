@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <istream>
 #include <optional>
 #include <sstream>
@@ -17,6 +18,20 @@
 namespace cli {
 
 namespace {
+size_t EditDistance(const std::string& a, const std::string& b);
+}  // namespace
+
+std::string NearestWord(const std::string& word, const std::vector<std::string>& known) {
+  std::string nearest;
+  size_t best = SIZE_MAX;
+  for (const std::string& candidate : known) {
+    size_t distance = EditDistance(word, candidate);
+    if (distance < best) best = distance, nearest = candidate;
+  }
+  return nearest;
+}
+
+namespace {
 
 std::string Synopsis(const Command& command) {
   std::string text = "nuvik " + command.name;
@@ -25,6 +40,22 @@ std::string Synopsis(const Command& command) {
     text += argument.optional ? " [" + argument.name + "...]"
                               : " " + argument.name + (argument.repeated ? "..." : "");
   return text;
+}
+
+// The number of one-letter edits (insert, delete, replace) that make `a` `b`.
+size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
 }
 
 bool IsThirtyTwoBitDecimal(const std::string& word) {
@@ -71,6 +102,21 @@ std::vector<std::string> ParseArguments(const Command& command, std::vector<std:
       words.erase(found + 1);
     }
     words.erase(found);
+  }
+  // Where options may stand (a command that takes any, before "--"), a word
+  // that begins with "--" is one: an option this command does not know is a
+  // typo, never a databank or a value (those are written after "--").
+  if (!command.flags.empty()) {
+    auto end = std::find(words.begin(), words.end(), "--");
+    auto unknown =
+        std::find_if(words.begin(), end, [](const std::string& word) { return word.starts_with("--"); });
+    if (unknown != end) {
+      std::vector<std::string> known;
+      for (const std::string& declared : command.flags)
+        known.push_back(declared.substr(0, declared.find(' ')));
+      throw Rejection{"unknown option '" + *unknown + "' (the nearest is " + NearestWord(*unknown, known) +
+                      "; a word that begins with \"--\" as no option is written after \"--\")"};
+    }
   }
   if (!words.empty() && words.front() == "--") words.erase(words.begin());
   // A repeated last argument takes every word from its place on, as the
@@ -263,6 +309,15 @@ std::optional<ParsedCommand> ParseCommand(const std::vector<std::string>& words,
 
 namespace {
 
+// The way out of an error of the file layer, where the tool knows one: a
+// missing folder is made by the user, never by the tools.
+std::string WayOut(const platform::Error& error) {
+  if (error.reason() != "path not found" || error.host_path().empty()) return "";
+  std::filesystem::path folder = std::filesystem::path(error.host_path()).parent_path();
+  return " (the folder " + folder.string() + " is missing, and nuvik makes no folders: mkdir -p '" +
+         folder.string() + "')";
+}
+
 // What a command works on, for a message: the file its first DB, A, NAME,
 // PATH, FOLDER or LOG names, else the command itself.
 std::string Subject(const ParsedCommand& parsed) {
@@ -314,6 +369,10 @@ Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& 
     err << prefix << parsed.command->name << ": " << rejected.what()
         << " (usage: " << Synopsis(*parsed.command) << ")\n";
     return Outcome::kRejected;
+  } catch (const platform::Error& error) {
+    out.flush();
+    err << prefix << parsed.command->name << ": " << error.what() << WayOut(error) << "\n";
+    return Outcome::kFailed;
   } catch (const std::exception& error) {
     out.flush();
     err << prefix << parsed.command->name << ": " << error.what() << "\n";

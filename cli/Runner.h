@@ -41,6 +41,10 @@ Outcome RunParsed(const ParsedCommand& parsed, std::ostream& out, std::ostream& 
 Outcome RunCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
                    const std::string& prefix);
 
+// Of `known`, the word nearest to `word` (fewest one-letter edits; the
+// first of equals): what a mistyped option was meant to be.
+std::string NearestWord(const std::string& word, const std::vector<std::string>& known);
+
 // The help of all commands, or of one.
 std::string Help();
 std::string CommandHelp(const std::string& name);

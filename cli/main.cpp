@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (words.front().size() > 1 && words.front()[0] == '-' && words.front() != "--") {
-    std::cerr << "nuvik: unknown option " << words.front() << " (nuvik --help)\n";
+    std::cerr << "nuvik: unknown option " << words.front() << " (the nearest is "
+              << cli::NearestWord(words.front(), {"--log", "--keep-logs", "--init", "--help", "--version"})
+              << "; nuvik --help)\n";
     return 2;
   }
   if (words.front() == "--") words.erase(words.begin());

@@ -4,8 +4,12 @@
 include(CMakePackageConfigHelpers)
 
 # Only the public headers; the modules' private headers (each module's
-# private/ folder) stay in the source tree.
-install(FILES nuvik/nuvik.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nuvik COMPONENT dev)
+# private/ folder) stay in the source tree. In this tree a header includes
+# another by its folder ("platform/Stamp.h"); installed, every one of them
+# stands below include/nuvik and says "nuvik/platform/Stamp.h", so that a
+# consumer's include path holds the prefix's include folder alone and no
+# folder of generic names (platform/, logs/): #include <nuvik/nuvik.h>, or
+# <nuvik/databank/Data.h> and the like.
 set(NUVIK_MODULE_HEADERS
   databank/Data.h
   databank/Health.h
@@ -17,10 +21,21 @@ set(NUVIK_MODULE_HEADERS
   platform/Hooks.h
   platform/Stamp.h
 )
-foreach(header IN LISTS NUVIK_MODULE_HEADERS)
-  get_filename_component(folder ${header} DIRECTORY)
-  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nuvik/${folder} COMPONENT dev)
-endforeach()
+install(CODE "set(nuvik_headers \"nuvik/nuvik.h;${NUVIK_MODULE_HEADERS}\")
+set(nuvik_source_dir \"${PROJECT_SOURCE_DIR}\")
+set(nuvik_include_dir \"${CMAKE_INSTALL_INCLUDEDIR}\")" COMPONENT dev)
+install(CODE [[
+  foreach(header IN LISTS nuvik_headers)
+    string(REGEX REPLACE "^nuvik/" "" installed_name "${header}")
+    set(installed "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${nuvik_include_dir}/nuvik/${installed_name}")
+    message(STATUS "Installing: ${installed}")
+    file(READ "${nuvik_source_dir}/${header}" text)
+    string(REGEX REPLACE "#include \"(databank|interface|logs|status|platform)/" "#include \"nuvik/\\1/"
+           text "${text}")
+    file(WRITE "${installed}" "${text}")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${installed}")
+  endforeach()
+]] COMPONENT dev)
 
 set_target_properties(nuvik_platform PROPERTIES EXPORT_NAME platform)
 set_target_properties(nuvik_library PROPERTIES EXPORT_NAME library)

@@ -1,11 +1,13 @@
 # The manual pages of nuvik and vesk, made from their --help and --version by
-# help2man at build time, and the bash completions; both installed.
+# help2man at build time, and the bash completions; both installed. The
+# library's own page, nuvik-library(3), is written by hand and goes with it.
 find_program(HELP2MAN help2man REQUIRED)
 
 # Sections beyond the help come from files of docs/manual/ ([SECTION] and
 # roff text, in help2man's --include form): world.h2m, the environment, drives
 # and files of both programs, and PROGRAM.h2m when there is one.
-function(nuvik_manual program summary)
+# COMPONENT: the install component of the program, which its page joins.
+function(nuvik_manual program summary component)
   set(page ${PROJECT_BINARY_DIR}/${program}.1)
   set(includes ${PROJECT_SOURCE_DIR}/docs/manual/world.h2m)
   if(EXISTS ${PROJECT_SOURCE_DIR}/docs/manual/${program}.h2m)
@@ -23,14 +25,15 @@ function(nuvik_manual program summary)
   add_custom_target(${program}_manual ALL DEPENDS ${page})
   add_dependencies(installables ${program}_manual)
   set_property(TARGET installables APPEND PROPERTY NUVIK_BUILT_FILES $<TARGET_FILE:${program}> ${page})
-  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
 endfunction()
 
-nuvik_manual(nuvik "the databank, interface-file and STATUS operations for scripts and terminals")
+nuvik_manual(nuvik "the databank, interface-file and STATUS operations for scripts and terminals" runtime)
 install(FILES docs/completion/nuvik.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME nuvik)
 if(NUVIK_EXPLORER)
-  nuvik_manual(vesk "the explorer for the databanks of the NUVIK family")
+  nuvik_manual(vesk "the explorer for the databanks of the NUVIK family" explorer)
   install(FILES docs/completion/vesk.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-          RENAME vesk)
+          RENAME vesk COMPONENT explorer)
 endif()
+install(FILES docs/manual/nuvik-library.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT dev)

@@ -1,7 +1,8 @@
 # `cpack -G DEB` in a build folder makes two Debian packages of what
 # `cmake --install` puts in place (scripts/package.sh builds them): nuvik, the
-# programs (component runtime), and nuvik-dev, the library for the family's
-# other programs (component dev), which depends on nuvik of the same version.
+# command-line tool (component runtime), vesk, the explorer (component
+# explorer), and nuvik-dev, the library for the family's other programs
+# (component dev), which depends on nuvik of the same version.
 # cmake/DebianStage.cmake adds what Debian asks of a package before each is
 # packed; cmake/debian/ holds its files.
 set(NUVIK_PACKAGE_MAINTAINER "Seed 76db55ad maintainers <maintainers@users.noreply.c-seed-76db55ad.example>"
@@ -29,19 +30,33 @@ set(CPACK_SET_DESTDIR ON)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime dev)
+if(NUVIK_EXPLORER)
+  list(APPEND CPACK_COMPONENTS_ALL explorer)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${NUVIK_PACKAGE_MAINTAINER})
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME nuvik)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "databank explorer and command-line tool of the NUVIK family
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "command-line tool for the databanks of the NUVIK family
 The programs of the NUVIK family keep their settings and shared state in
-databanks, text files of key = value lines. This package holds vesk, the
-desktop explorer, and nuvik, the command-line tool for scripts and
-terminals.")
+databanks, text files of key = value lines. This package holds nuvik, the
+command-line tool for scripts and terminals; the desktop explorer is in
+the package vesk.")
 # The programs' library dependencies, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SUGGESTS xdg-utils)
+
+# The explorer in a package of its own, so that nuvik and nuvik-dev pull no Qt.
+set(CPACK_DEBIAN_EXPLORER_PACKAGE_NAME vesk)
+set(CPACK_DEBIAN_EXPLORER_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_EXPLORER_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_EXPLORER_PACKAGE_SUGGESTS "nuvik, xdg-utils")
+set(CPACK_DEBIAN_EXPLORER_DESCRIPTION "desktop explorer for the databanks of the NUVIK family
+The programs of the NUVIK family keep their settings and shared state in
+databanks, text files of key = value lines. This package holds vesk, the
+Qt desktop explorer that lists databanks, follows the entries that hold
+paths and shows command-flow queues and logs.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME nuvik-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)

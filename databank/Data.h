@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Stamp.h"
@@ -300,5 +301,12 @@ void DeleteDatabank(const std::string& databank);
 // piece of its log lines is written, at the latest at the listing's end.
 void ListDataStorage(const std::string& databank, const std::function<void(const std::string&)>& add,
                      const std::function<bool()>& after_line = {});
+
+// The order in which `nuvik list` and the explorer show the items of
+// ListDataStorage ("key = value"): byte by byte with the letters A to Z
+// folded to a to z, a text that begins another before it. A stable sort with
+// it (std::stable_sort) keeps the items that it finds equal in the listing's
+// order, as `nuvik list` does.
+bool ListedBefore(std::string_view a, std::string_view b);
 
 }  // namespace Data

@@ -295,4 +295,6 @@ void ListDataStorage(const std::string& databank, const std::function<void(const
   log_batch.Finish();
 }
 
+bool ListedBefore(std::string_view a, std::string_view b) { return platform::CaseInsensitiveLess(a, b); }
+
 }  // namespace Data

@@ -59,6 +59,8 @@ FileWatch::FileWatch(const std::string& path) {
   if (watch < 0) {
     int error = errno;
     ::close(fd_);
+    // What is missing is the file's folder: say so as every open does.
+    if (error == ENOENT) throw Error("watch", path, MissingFileReason(host), host, error);
     CheckHostResult(-error, "watch", path);
   }
 }

@@ -136,12 +136,14 @@ TEST_F(NuvikChanges, ApplyMakesEveryChangeOrNone) {
   WriteFile("C:\\db", "A=1\r\nB=2\r\n");
   const std::string script = "# a comment\r\nA ?= 1\nC ?=\n\nA = 10\nB =\nC = 3\n";
   Check({
+      // A dry run exits 1 when something would change, as diff does.
       {{"apply", "--dry-run", "C:\\db", "-"},
        script,
-       0,
+       1,
        "- A = 1\n+ A = 10\n+ C = 3\n- B = 2\n",
        "",
        "A=1\r\nB=2\r\n"},
+      {{"apply", "--dry-run", "C:\\db", "-"}, "A = 1\nb = 2\n", 0, "", "", "A=1\r\nB=2\r\n"},
       {{"apply", "C:\\db", "-"},
        "A ?= 2\nA = 5\n",
        4,

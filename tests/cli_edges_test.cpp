@@ -99,7 +99,7 @@ TEST_F(NuvikEdges, ApplyDryRunShowsWhatDiffShowsAfterTheApply) {
   WriteFile("C:\\db", before);
   WriteFile("C:\\old", before);
   ProgramResult dry = Run({"apply", "--dry-run", "C:\\db", "-"}, script);
-  ASSERT_EQ(dry.status, 0) << dry.err;
+  ASSERT_EQ(dry.status, 1) << dry.err;
   EXPECT_EQ(ReadFile("C:\\db"), before);
   ASSERT_EQ(Run({"apply", "C:\\db", "-"}, script).status, 0);
   ProgramResult diff = Run({"diff", "C:\\old", "C:\\db"});

@@ -59,7 +59,10 @@ TEST_F(Nuvik, ErrorsNameWhatIsReallyMissing) {
     WriteFile("C:\\D\\db", "a=1\r\n");
     ProgramResult result = Run(c.arguments);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, c.windows + " (" + root_ + c.host + ")\n");
+    // With the way out: the missing folder, made by the user.
+    std::string folder = root_ + std::string(c.host).substr(0, std::string(c.host).find_last_of('/'));
+    EXPECT_EQ(result.err, c.windows + " (" + root_ + c.host + ") (the folder " + folder +
+                              " is missing, and nuvik makes no folders: mkdir -p '" + folder + "')\n");
     EXPECT_EQ(ReadFile("C:\\D\\db"), "a=1\r\n");
   }
   ::unsetenv("NUVIK");

@@ -58,6 +58,7 @@ TEST_F(HostPaths, ResolveShowsTheDriveFormOfAHostPath) {
   struct Case {
     std::string argument;
     std::string resolved;
+    std::string err = "";
   } cases[] = {
       {"./x", OnZ(outside_ + "/sub/x")},
       {".", OnZ(outside_ + "/sub")},
@@ -70,7 +71,9 @@ TEST_F(HostPaths, ResolveShowsTheDriveFormOfAHostPath) {
       {"../../C/Data/settings", "C:\\Data\\settings"},
       {root_ + "/C/Data/settings", "C:\\Data\\settings"},
       {root_ + "/C", "C:\\"},
-      {"sub/x", "C:\\Prog\\sub/x"},
+      {"sub/x", "C:\\Prog\\sub/x",
+       "nuvik: warning: sub/x is taken as a name in the program folder, not as a path of this machine: a "
+       "path of this machine begins with \"/\", \"./\" or \"../\" (./sub/x)\n"},
       {".hidden", "C:\\Prog\\.hidden"},
       {"C:\\Data\\settings", "C:\\Data\\settings"},
   };
@@ -78,7 +81,7 @@ TEST_F(HostPaths, ResolveShowsTheDriveFormOfAHostPath) {
     ProgramResult result = Run({"resolve", c.argument});
     EXPECT_EQ(result.status, 0) << c.argument << ": " << result.err;
     EXPECT_EQ(result.out, c.resolved + "\n") << c.argument;
-    EXPECT_EQ(result.err, "") << c.argument;
+    EXPECT_EQ(result.err, c.err) << c.argument;
   }
 }
 

@@ -83,7 +83,7 @@ TEST_F(Nuvik, FailingShellLineDoesNotStopTheNext) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.out, "C:\\ok\nC:\\still\n");
   EXPECT_NE(result.err.find("nuvik: line 1: set: open: path not found: C:\\no folder\\db (" + root_ +
-                            "/C/no folder/db)\n"),
+                            "/C/no folder/db) (the folder " + root_ + "/C/no folder is missing"),
             std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find("nuvik: line 3: query: KEY is required"), std::string::npos) << result.err;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -268,3 +269,29 @@ TEST(Documentation, VeskManualPageHasTheEnvironmentDrivesKeysAndFiles) {
     EXPECT_NE(manual.find(text), std::string::npos) << text;
 }
 #endif
+
+// The completion offers what an argument names: paths of this machine for
+// DB, FILE and the like (after flags and their values too), the names of
+// C:\FileLoc for NAME, and nothing for a KEY or VALUE.
+TEST_F(Nuvik, CompletionOffersPathsForFilesAndFileLocNamesForNames) {
+  WriteFile("C:\\FileLoc", "Orders=C:\\Queue\\orders.pof\r\nOther place=C:\\x\r\nSettings=C:\\s\r\n");
+  std::string folder = root_ + "/here";
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"alpha.db", "alps", "beta"}) std::ofstream(folder + "/" + name) << "";
+  auto offered = [&](const std::string& line) {
+    std::string script =
+        "cd '" + folder + "' && source '" + NUVIK_COMPLETION + "' && COMP_WORDS=(" +
+        std::string(NUVIK_BINARY) + " " + line +
+        ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _nuvik; printf '%s|' \"${COMPREPLY[@]}\"";
+    ProgramResult result = RunProgram("/bin/bash", {"-c", script});
+    return result.out + result.err;
+  };
+  EXPECT_EQ(offered("set al"), "alpha.db|alps|");
+  EXPECT_EQ(offered("set --if-value old al"), "alpha.db|alps|");
+  EXPECT_EQ(offered("apply alpha.db b"), "beta|");
+  EXPECT_EQ(offered("check alpha.db al"), "alpha.db|alps|");
+  EXPECT_EQ(offered("set alpha.db Key al"), "|");
+  EXPECT_EQ(offered("resolve O"), "Orders|Other place|");
+  EXPECT_EQ(offered("forget S"), "Settings|");
+  EXPECT_EQ(offered("query --e"), "--exit-status|");
+}

@@ -1,7 +1,14 @@
 // Sets, queries and lists a databank through the installed public headers
 // only, in a drive folder of its own; exits 1 on the first wrong result.
+#include <nuvik/databank/Data.h>
 #include <nuvik/nuvik.h>
 #include <stdlib.h>
+
+// The library's headers stand below nuvik/ alone: no folder of generic
+// names is on the include path.
+#if __has_include(<platform/Error.h>) || __has_include(<databank/Data.h>) || __has_include(<logs/Logs.h>)
+#error "a folder of the library's headers other than nuvik/ is on the include path"
+#endif
 
 #include <filesystem>
 #include <fstream>
