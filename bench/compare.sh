@@ -132,7 +132,8 @@ need() {
     sqlite*.db)
       awk -v n="$n" 'BEGIN { for (i = 1; i <= n; i++) printf "Key%d|value number %d of the listing\n", i, i }' \
         >"$work/import"
-      sqlite3 "$data/.$name.part" <<END
+      # (PRAGMA journal_mode answers the mode it set: not for the terminal.)
+      sqlite3 "$data/.$name.part" >/dev/null <<END
 PRAGMA journal_mode=OFF;
 PRAGMA synchronous=OFF;
 PRAGMA cache_size=-1000000;

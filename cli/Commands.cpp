@@ -191,7 +191,7 @@ void EnsureRunningCommand(const Words& a, std::ostream&) {
   const std::string& application = given.words[0];
   int style = std::stoi(given.words[1]);
   if (!given.Has("--timeout")) return STATUS::EnsureRunning(application, style);
-  int seconds = std::stoi(given.flags[1]);
+  int seconds = std::stoi(given.Value("--timeout"));
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(seconds, 0));
   platform::InstallProcessEventsHook([&] {
     if (std::chrono::steady_clock::now() >= deadline)

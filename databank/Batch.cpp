@@ -214,9 +214,9 @@ std::string Batch::Text() const {
   return text;
 }
 
-int Batch::Commit() {
+int Batch::Commit(const WriteLock& held) {
   int serial = 0;
-  if (changed_) serial = ReplaceDatabankText(databank_, path_, Text());
+  if (changed_) serial = ReplaceDatabankText(held, databank_, path_, Text());
   // The steps' own lines, once they are all in the file. A step that rewrote
   // shows the serials of the one replacement: its new file and the read of
   // the old content.

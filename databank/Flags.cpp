@@ -27,7 +27,7 @@ void AddTdsRecord(const std::string& databank) {
   Batch batch(databank, path);
   if (modified) batch.Set("TDS", *modified);
   if (flag_wanted) batch.Set("INTERNAL FLAG", "EXISTS!");
-  batch.Commit();
+  batch.Commit(lock);
 }
 
 void DeleteDatabank(const std::string& databank) {

@@ -93,7 +93,7 @@ void RemoveSerial(const std::string& databank, const std::string& prefix, const 
   Batch batch(databank, path);
   if (last > 1) batch.Set(SerialKey(prefix, position), moved);
   batch.RemoveEntry(SerialKey(prefix, last));
-  batch.Commit();
+  batch.Commit(lock);
 }
 
 void RemoveAllSerials(const std::string& databank, const std::string& prefix) {
@@ -107,7 +107,7 @@ void RemoveAllSerials(const std::string& databank, const std::string& prefix) {
   }
   std::string wanted = platform::Trim(prefix);
   platform::RewriteSerials serials = RewriteDatabank(
-      databank, path,
+      lock, databank, path,
       [&](std::string_view line) {
         return line.find('=') == std::string_view::npos || !Occurs(KeyOfLine(std::string(line)), wanted);
       },
@@ -129,7 +129,7 @@ void SimpleAddSerial(const std::string& databank, const std::string& prefix, con
   Batch batch(databank, path);
   batch.RemoveEntry(key);
   batch.Append(key + "=" + value + "\r\n");
-  int serial = batch.Commit();
+  int serial = batch.Commit(lock);
   LogIo("Database " + databank + " serial " + SerialText(serial) + " SimpleAddSerial [" + prefix + "], [" +
         value + "]");
 }

@@ -164,8 +164,8 @@ void WriteOneEntry(const std::string& path, const std::string& key, std::string&
 // The standard method: the databank rewritten without every line of the key
 // (and without blank lines and lines that begin or end with "="), then the
 // key's new line at the end, unless the value is empty.
-void RewriteWithEntry(const std::string& databank, const std::string& path, const std::string& key,
-                      const std::string& value, Outcome& outcome) {
+void RewriteWithEntry(const WriteLock& held, const std::string& databank, const std::string& path,
+                      const std::string& key, const std::string& value, Outcome& outcome) {
   outcome.methods += "Doesn't fit in or is empty (using standard method). ";
   std::string wanted = Trim(key);
   std::string tail = value.empty() ? "" : wanted + "=" + Trim(value) + "\r\n";
@@ -175,7 +175,7 @@ void RewriteWithEntry(const std::string& databank, const std::string& path, cons
     return;
   }
   platform::RewriteSerials serials = RewriteDatabank(
-      databank, path, [&](std::string_view line) { return KeptByStandardMethod(line, wanted); }, tail);
+      held, databank, path, [&](std::string_view line) { return KeptByStandardMethod(line, wanted); }, tail);
   outcome.databank_serial = serials.rewritten;
   outcome.swap_serial = serials.swap;
 }
@@ -197,9 +197,9 @@ std::string WrittenPath(const std::string& databank) {
   return platform::EndsWith(path, "\\") ? "" : path;
 }
 
-// Set, once the caller holds the writers' lock of the databank at `path`.
-void SetLocked(const std::string& databank, const std::string& path, const std::string& key,
-               std::string& value) {
+// Set, under the writers' lock of the databank at `path`.
+void SetLocked(const WriteLock& held, const std::string& databank, const std::string& path,
+               const std::string& key, std::string& value) {
   Outcome outcome;
   bool removing = Trim(value).empty();
   if (!removing && AnsweredFromWriteCache(path, key, value)) return;
@@ -210,7 +210,7 @@ void SetLocked(const std::string& databank, const std::string& path, const std::
   } else {
     WriteOneEntry(path, key, value, outcome);
   }
-  if (outcome.standard_method) RewriteWithEntry(databank, path, key, value, outcome);
+  if (outcome.standard_method) RewriteWithEntry(held, databank, path, key, value, outcome);
   CacheAndLogWritten(databank, path, key, value, outcome);
 }
 
@@ -230,14 +230,14 @@ void SetPadding(const std::string& databank, const std::string& key, std::string
   if (path.empty()) return;
   // From here to the end no other writer of the system changes the databank.
   WriteLock lock(path);
-  SetLocked(databank, path, key, value);
+  SetLocked(lock, databank, path, key, value);
 }
 
 // The compare-and-set of SetIf and RemoveEntryIf: under the writers' lock,
 // `write` runs only when the key's stored value equals `expected`.
 bool IfStored(const std::string& databank, const std::string& key, const std::string& expected,
               const std::string& value, std::string* found,
-              const std::function<void(const std::string&)>& write) {
+              const std::function<void(const WriteLock&, const std::string&)>& write) {
   if (Trim(databank).empty() || Trim(key).empty()) return false;
   RequireStorable("Set", databank, key, value);
   std::string path = WrittenPath(databank);
@@ -247,7 +247,7 @@ bool IfStored(const std::string& databank, const std::string& key, const std::st
   std::string current = StoredValue(path, key);
   if (found != nullptr) *found = current;
   if (current != Trim(expected)) return false;
-  write(path);
+  write(lock, path);
   return true;
 }
 
@@ -255,19 +255,19 @@ bool IfStored(const std::string& databank, const std::string& key, const std::st
 
 bool SetIf(const std::string& databank, const std::string& key, const std::string& expected,
            const std::string& value, std::string* found, std::string* written) {
-  return IfStored(databank, key, expected, value, found, [&](const std::string& path) {
+  return IfStored(databank, key, expected, value, found, [&](const WriteLock& held, const std::string& path) {
     std::string padded = value;
-    SetLocked(databank, path, key, padded);
+    SetLocked(held, databank, path, key, padded);
     if (written != nullptr) *written = std::move(padded);
   });
 }
 
 bool RemoveEntryIf(const std::string& databank, const std::string& key, const std::string& expected,
                    std::string* found) {
-  return IfStored(databank, key, expected, "", found, [&](const std::string& path) {
+  return IfStored(databank, key, expected, "", found, [&](const WriteLock& held, const std::string& path) {
     LogRemoveEntry(databank, key);
     std::string none;
-    SetLocked(databank, path, key, none);
+    SetLocked(held, databank, path, key, none);
   });
 }
 
@@ -296,10 +296,10 @@ BatchOutcome ApplyBatch(const std::string& databank, const std::vector<BatchChan
     }
     std::string value = changes.front().value;
     if (Trim(value).empty()) LogRemoveEntry(databank, changes.front().key);
-    SetLocked(databank, path, changes.front().key, value);
+    SetLocked(lock, databank, path, changes.front().key, value);
   } else {
     for (const BatchChange& change : changes) batch.Change(change);
-    batch.Commit();
+    batch.Commit(lock);
   }
   outcome.applied = true;
   return outcome;

@@ -130,7 +130,7 @@ std::string AllocateSwap(const std::string& databank) {
   return swap;
 }
 
-std::string WaitAndClaimSwap(const std::string& databank, const std::string& path) {
+std::string WaitAndClaimSwap(const WriteLock&, const std::string& databank, const std::string& path) {
   for (int attempt = 1;; ++attempt) {
     std::string swap = SwapPath(databank, platform::ListedName(databank));
     // A second name of the databank there is what a claim leaves when it

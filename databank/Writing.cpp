@@ -32,11 +32,12 @@ WriteLock::WriteLock(const std::string& path)
   platform::Warn(warning);
 }
 
-platform::RewriteSerials RewriteDatabank(const std::string& databank, const std::string& path,
+platform::RewriteSerials RewriteDatabank(const WriteLock& held, const std::string& databank,
+                                         const std::string& path,
                                          const std::function<bool(std::string_view)>& keep,
                                          const std::string& tail) {
   platform::CheckWritable(path);
-  std::string swap = WaitAndClaimSwap(databank, path);
+  std::string swap = WaitAndClaimSwap(held, databank, path);
   platform::RewriteSerials serials = platform::RewriteFile(path, swap, keep, tail);
   LogLeftover(swap, serials.leftover);
   return serials;
@@ -48,14 +49,15 @@ void ReplaceDatabank(const std::string& databank,
   WriteLock lock(path);
   RecoverMissingDatabank(databank, path);
   std::optional<std::string> text = content();
-  if (text) ReplaceDatabankText(databank, path, *text);
+  if (text) ReplaceDatabankText(lock, databank, path, *text);
 }
 
-int ReplaceDatabankText(const std::string& databank, const std::string& path, const std::string& text) {
+int ReplaceDatabankText(const WriteLock& held, const std::string& databank, const std::string& path,
+                        const std::string& text) {
   std::string swap;
   if (platform::FileExists(path)) {
     platform::CheckWritable(path);
-    swap = WaitAndClaimSwap(databank, path);
+    swap = WaitAndClaimSwap(held, databank, path);
   }
   platform::RewriteSerials serials = platform::ReplaceContent(path, text, swap);
   LogLeftover(swap, serials.leftover);

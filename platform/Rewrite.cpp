@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -111,7 +110,7 @@ class Replacement {
     int synced = TrySyncFolderOf(real_, operation);
     if (synced < 0 && synced != -EINVAL && synced != -ENOTSUP)
       Warn("the folder of " + path_ + " was not synced after its new content was put in place (" + operation +
-           ": " + std::strerror(-synced) + "): the change may not survive a power loss");
+           ": " + ReasonOf(-synced) + "): the change may not survive a power loss");
   }
 
  private:

@@ -36,8 +36,9 @@ class StoreWorld : public World {
   }
 
   // Runs `write` on a file at `path` that holds `before` (none: no file), once
-  // with each of the host's operations failing at its Nth call, for every N
-  // until a run goes through without meeting the fault. After every run the
+  // with each of the host's operations failing at its Nth call, and once with
+  // it failing from its Nth call on, for every N until a run goes through
+  // without meeting the fault. After every run the
   // file holds `before` or `after` (none: no file), byte for byte, never a
   // third state; its folder holds no leftover but the hidden lock file; and
   // C:\Temp holds no swap file, unless the write failed only after its new
@@ -49,38 +50,46 @@ class StoreWorld : public World {
                        const std::optional<std::string>& after, const std::function<void()>& write,
                        const std::string& moved_across = "") {
     using platform::FaultHost;
-    for (auto op : {FaultHost::kOpen, FaultHost::kRead, FaultHost::kWrite, FaultHost::kSync,
-                    FaultHost::kRename, FaultHost::kRemove, FaultHost::kTruncate, FaultHost::kChmod,
-                    FaultHost::kChown, FaultHost::kLink, FaultHost::kLock}) {
-      for (int n = 1;; ++n) {
-        SCOPED_TRACE("operation " + std::to_string(op) + ", call " + std::to_string(n));
-        std::filesystem::remove(Host(path));
-        if (before) WriteFile(path, *before);
-        Data::ClearCaches();
-        host_.Heal();
-        if (!moved_across.empty()) host_.FailFrom(FaultHost::kLink, 1, EXDEV, moved_across);
-        host_.FailNth(op, n, ENOSPC);
-        bool failed = false;
-        try {
-          write();
-        } catch (const platform::Error&) {
-          failed = true;
+    // A fault of one call, and a disk that stays broken: every call of the
+    // operation from the Nth on fails.
+    for (bool lasting : {false, true}) {
+      for (auto op : {FaultHost::kOpen, FaultHost::kRead, FaultHost::kWrite, FaultHost::kSync,
+                      FaultHost::kRename, FaultHost::kRemove, FaultHost::kTruncate, FaultHost::kChmod,
+                      FaultHost::kChown, FaultHost::kLink, FaultHost::kLock}) {
+        for (int n = 1;; ++n) {
+          SCOPED_TRACE(std::string(lasting ? "from " : "only ") + "operation " + std::to_string(op) +
+                       ", call " + std::to_string(n));
+          std::filesystem::remove(Host(path));
+          if (before) WriteFile(path, *before);
+          Data::ClearCaches();
+          host_.Heal();
+          if (!moved_across.empty()) host_.FailFrom(FaultHost::kLink, 1, EXDEV, moved_across);
+          if (lasting)
+            host_.FailFrom(op, n, ENOSPC);
+          else
+            host_.FailNth(op, n, ENOSPC);
+          bool failed = false;
+          try {
+            write();
+          } catch (const platform::Error&) {
+            failed = true;
+          }
+          host_.Heal();
+          std::optional<std::string> content;
+          if (Exists(path)) content = ReadFile(path);
+          EXPECT_TRUE(content == before || content == after) << content.value_or("(no file)");
+          EXPECT_EQ(Leftovers(path), std::vector<std::string>{});
+          if ((!failed && op != FaultHost::kRemove) || content != after) {
+            EXPECT_TRUE(std::filesystem::is_empty(Host("C:\\Temp")));
+          }
+          std::filesystem::remove_all(Host("C:\\Temp"));
+          MakeFolder("C:\\Temp");
+          if (!failed) {
+            EXPECT_EQ(content, after);
+            break;
+          }
+          ASSERT_LT(n, 60);
         }
-        host_.Heal();
-        std::optional<std::string> content;
-        if (Exists(path)) content = ReadFile(path);
-        EXPECT_TRUE(content == before || content == after) << content.value_or("(no file)");
-        EXPECT_EQ(Leftovers(path), std::vector<std::string>{});
-        if ((!failed && op != FaultHost::kRemove) || content != after) {
-          EXPECT_TRUE(std::filesystem::is_empty(Host("C:\\Temp")));
-        }
-        std::filesystem::remove_all(Host("C:\\Temp"));
-        MakeFolder("C:\\Temp");
-        if (!failed) {
-          EXPECT_EQ(content, after);
-          break;
-        }
-        ASSERT_LT(n, 60);
       }
     }
   }

@@ -192,12 +192,19 @@ TEST_F(RewriteFaults, RefusalsWriteNothingWhereverTheHostFails) {
       host_.ResetCounts();
       EXPECT_THROW(c.refused(), platform::Error);
       int calls = host_.Calls(op);
-      for (int n = 1; n <= calls + 1; ++n) {
-        SCOPED_TRACE("operation " + std::to_string(op) + ", call " + std::to_string(n));
+      for (int n = 1; n <= 2 * (calls + 1); ++n) {
+        // A fault of the Nth call alone, then of every call from the Nth on.
+        bool lasting = n > calls + 1;
+        int nth = lasting ? n - calls - 1 : n;
+        SCOPED_TRACE("operation " + std::to_string(op) + (lasting ? ", from call " : ", call ") +
+                     std::to_string(nth));
         WriteFile(c.path, c.before);
         Data::ClearCaches();
         host_.Heal();
-        host_.FailNth(op, n, ENOSPC);
+        if (lasting)
+          host_.FailFrom(op, nth, ENOSPC);
+        else
+          host_.FailNth(op, nth, ENOSPC);
         EXPECT_THROW(c.refused(), platform::Error);
         host_.Heal();
         EXPECT_EQ(ReadFile(c.path), c.before);

@@ -13,14 +13,17 @@
 // Several entry writes of one databank made as one write.
 namespace Data {
 
+class WriteLock;
+
 // Set and RemoveEntry, each by its own rules and with its own result byte for
 // byte (in place and padded, appended, or by the standard method), made on the
 // databank's text held in memory; Commit writes the outcome by one
 // replacement of the file (one rename, synced), so that readers and a crash
 // see the content from before all the steps or from after all of them, never
 // a part. The caller holds the databank's writers' lock from before the Batch
-// is made (it reads the file then) until Commit has returned, and asks Query
-// its questions before: the steps are not visible to Query until Commit.
+// is made (it reads the file then) until Commit, which takes the lock held,
+// has returned, and asks Query its questions before: the steps are not
+// visible to Query until Commit.
 class Batch {
  public:
   // Reads the databank `databank`, whose file is at the resolved `path`. A
@@ -50,7 +53,7 @@ class Batch {
   // file serial of the new file, 0 when nothing was written. The store's
   // caches need no word: their rows are checked by the file's stamp, and the
   // replacement is a new file.
-  int Commit();
+  int Commit(const WriteLock& held);
 
  private:
   struct Step {

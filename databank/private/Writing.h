@@ -10,7 +10,9 @@
 namespace Data {
 
 // The writers' lock of the databank at the resolved `path`, held for the
-// whole of one write (reading included); waiting is logged, about once a
+// whole of one write (reading included). What must run under it takes it as
+// a parameter (`const WriteLock&`), so that a write without the lock does
+// not compile. Waiting is logged, about once a
 // second, as "!!! Lock conflict [path] Waiting...", and a write without the
 // lock, or with one that does not reach other machines, as
 // "!!! Lock warning [path] " and why.
@@ -29,7 +31,7 @@ class WriteLock {
 // shared folder stays at it: the rewrite goes on without a swap name then,
 // as the writers' lock keeps the system's other writers out. Called under
 // the writers' lock.
-std::string WaitAndClaimSwap(const std::string& databank, const std::string& path);
+std::string WaitAndClaimSwap(const WriteLock& held, const std::string& databank, const std::string& path);
 
 // Whether the swap path of the databank at `path` is a second name of its
 // file: what a claim leaves when its rewrite was cut short.
@@ -43,13 +45,15 @@ void RecoverMissingDatabank(const std::string& databank, const std::string& path
 // Rewrites the existing databank at `path` from the lines that `keep`
 // accepts, then `tail`, through its claimed swap path: readers and a crash
 // see the old content or the new.
-platform::RewriteSerials RewriteDatabank(const std::string& databank, const std::string& path,
+platform::RewriteSerials RewriteDatabank(const WriteLock& held, const std::string& databank,
+                                         const std::string& path,
                                          const std::function<bool(std::string_view)>& keep,
                                          const std::string& tail);
 
 // Replaces (or creates) the databank at the resolved `path` with `text` in one
-// step, claiming its swap path first when the file exists; the caller holds
-// the writers' lock. Returns the file serial of the new file.
-int ReplaceDatabankText(const std::string& databank, const std::string& path, const std::string& text);
+// step, claiming its swap path first when the file exists. Returns the file
+// serial of the new file.
+int ReplaceDatabankText(const WriteLock& held, const std::string& databank, const std::string& path,
+                        const std::string& text);
 
 }  // namespace Data
