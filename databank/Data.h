@@ -202,6 +202,22 @@ struct BatchOutcome {
 // A name that resolves to no file path applies nothing.
 BatchOutcome ApplyBatch(const std::string& databank, const std::vector<BatchChange>& changes,
                         const std::vector<BatchCondition>& conditions = {});
+// What ApplyBatch would do, worked out without writing: under the writers'
+// lock the databank is read once, the conditions are checked against it and,
+// when they hold, the changes are made on its text in memory by the same
+// rules (in place, appended, or by the standard method, which drops blank
+// lines and lines that begin or end with "="). Nothing is written or logged.
+// `before` is the file's text as read ("" for a missing file), `after` what
+// the batch would leave (equal to `before` when a condition fails or nothing
+// changes). For a caller that wants to see a write's effect before it asks
+// for it; the databank may change between the look and the write.
+struct BatchPreview {
+  BatchOutcome outcome;  // as ApplyBatch would answer
+  std::string before;
+  std::string after;
+};
+BatchPreview PreviewBatch(const std::string& databank, const std::vector<BatchChange>& changes,
+                          const std::vector<BatchCondition>& conditions = {});
 
 // Replaces the whole databank (creating it when missing) with the text that
 // `content` gives, which runs under the writers' lock, so it may read the

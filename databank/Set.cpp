@@ -270,38 +270,76 @@ bool RemoveEntryIf(const std::string& databank, const std::string& key, const st
   });
 }
 
-BatchOutcome ApplyBatch(const std::string& databank, const std::vector<BatchChange>& changes,
-                        const std::vector<BatchCondition>& conditions) {
-  BatchOutcome outcome;
-  if (Trim(databank).empty()) return outcome;
+namespace {
+
+void MakeChanges(Batch& batch, const std::vector<BatchChange>& changes) {
+  for (const BatchChange& change : changes) {
+    if (Trim(change.value).empty())
+      batch.RemoveEntry(change.key);
+    else
+      batch.Set(change.key, change.value);
+  }
+}
+
+// The part that ApplyBatch and PreviewBatch share: every change checked as
+// Set checks it, then, under the databank's writers' lock, the databank read
+// into a Batch and the conditions checked against it; `act` runs only when
+// they all hold, and `outcome` says which failed otherwise. `read`, when
+// given, receives the databank's text as read.
+void WithConditionsHeld(const std::string& databank, const std::vector<BatchChange>& changes,
+                        const std::vector<BatchCondition>& conditions, BatchOutcome& outcome,
+                        const std::function<void(Batch&, const std::string& path)>& act,
+                        std::string* read = nullptr) {
+  if (Trim(databank).empty()) return;
   for (const BatchChange& change : changes) RequireStorable("Set", databank, change.key, change.value);
   std::string path = WrittenPath(databank);
-  if (path.empty()) return outcome;
+  if (path.empty()) return;
   WriteLock lock(path);
   Batch batch(databank, path);
+  if (read != nullptr) *read = batch.Read();
   for (const BatchCondition& condition : conditions) {
     std::string now = batch.Holds(condition.key);
     if (now == Trim(condition.expected)) continue;
     outcome.key = condition.key;
     outcome.found = now;
-    return outcome;
+    return;
   }
-  if (changes.size() == 1) {
-    // One change is one Set or RemoveEntry, in place where it fits.
-    std::string value = changes.front().value;
-    if (Trim(value).empty()) LogRemoveEntry(databank, changes.front().key);
-    SetLocked(databank, path, changes.front().key, value);
-  } else {
-    for (const BatchChange& change : changes) {
-      if (Trim(change.value).empty())
-        batch.RemoveEntry(change.key);
-      else
-        batch.Set(change.key, change.value);
-    }
-    batch.Commit();
-  }
+  act(batch, path);
   outcome.applied = true;
+}
+
+}  // namespace
+
+BatchOutcome ApplyBatch(const std::string& databank, const std::vector<BatchChange>& changes,
+                        const std::vector<BatchCondition>& conditions) {
+  BatchOutcome outcome;
+  WithConditionsHeld(databank, changes, conditions, outcome, [&](Batch& batch, const std::string& path) {
+    if (changes.size() == 1) {
+      // One change is one Set or RemoveEntry, in place where it fits.
+      std::string value = changes.front().value;
+      if (Trim(value).empty()) LogRemoveEntry(databank, changes.front().key);
+      SetLocked(databank, path, changes.front().key, value);
+    } else {
+      MakeChanges(batch, changes);
+      batch.Commit();
+    }
+  });
   return outcome;
+}
+
+BatchPreview PreviewBatch(const std::string& databank, const std::vector<BatchChange>& changes,
+                          const std::vector<BatchCondition>& conditions) {
+  BatchPreview preview;
+  std::optional<std::string> after;
+  WithConditionsHeld(
+      databank, changes, conditions, preview.outcome,
+      [&](Batch& batch, const std::string&) {
+        MakeChanges(batch, changes);
+        after = batch.Text();
+      },
+      &preview.before);
+  preview.after = after.value_or(preview.before);
+  return preview;
 }
 
 void Set(const std::string& databank, const std::string& key, const std::string& value) {

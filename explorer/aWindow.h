@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "explorer/LineChanges.h"
 #include "explorer/WindowSystem.h"
 #include "platform/Files.h"
 
@@ -17,6 +18,10 @@ struct EditStep {
   std::string key;
   std::string before;
   std::string after;
+  // The lines the edit took out and put in, when the file was known to hold
+  // the whole text the edit left: Undo and Redo then restore the lines
+  // exactly, in their places, on that very text.
+  std::optional<explorer::LineChanges> lines;
 };
 
 struct Window : std::enable_shared_from_this<Window> {

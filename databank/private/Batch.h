@@ -43,6 +43,11 @@ class Batch {
   // replacement is a new file.
   int Commit();
 
+  // The databank's text as the steps so far left it, as Commit would write it.
+  std::string Text() const;
+  // The text as read ("" for a missing file).
+  const std::string& Read() const { return read_; }
+
  private:
   struct Step {
     bool removal = false;  // a RemoveEntry: its own line comes first
@@ -68,7 +73,6 @@ class Batch {
   void ForLinesOf(const std::string& key, const std::function<bool(size_t)>& each) const;
   // The first such line, or none.
   std::optional<size_t> FirstLineOf(const std::string& key) const;
-  std::string Text() const;
 
   std::string databank_;
   std::string path_;

@@ -201,6 +201,128 @@ class ActingTest : public ExplorerFixture {
     QVERIFY(fatal_.empty());
   }
 
+  // Before a write that would drop lines or put its entry behind the line
+  // where the listing stops, the user is asked, with the lines named; a "No"
+  // leaves the file as it was.
+  void anEditThatWouldHideItsEntryOrDropLinesAsksFirst() {
+    const std::string file = "=no key\r\neq = a=b=c\r\nmid = 1\r\n\r\n[section]\r\ntrail = x\r\n";
+    const struct {
+      const char* name;
+      Qt::Key key;
+      const char* item;  // selected
+      QStringList replies;
+      const char* asked;  // "": no question
+      const char* after;  // the file once the user said yes
+    } cases[] = {
+        {"a longer value",
+         Qt::Key_F2,
+         "eq = a=b=c",
+         {"a longer value"},
+         "Set value of \"eq\" in C:\\Data\\eq: The store would rewrite the file and leave out line 1 \"=no "
+         "key\"; line 4 \"\". \"eq\" would stand behind line 5 \"[section]\", where the listing stops: "
+         "neither "
+         "this window nor \"nuvik list\" would show it. Write it all the same?",
+         "mid = 1\r\n[section]\r\ntrail = x\r\neq=a longer value\r\n"},
+        {"a new entry",
+         Qt::Key_Insert,
+         "mid = 1",
+         {"new", "1"},
+         "Add entry of \"new\" in C:\\Data\\eq: \"new\" would stand behind line 4 \"\", where the listing "
+         "stops: neither this window nor \"nuvik list\" would show it. Write it all the same?",
+         "=no key\r\neq = a=b=c\r\nmid = 1\r\n\r\n[section]\r\ntrail = x\r\nnew=1\r\n"},
+        {"a removal",
+         Qt::Key_Delete,
+         "mid = 1",
+         {},
+         "The store would rewrite the file and leave out line 1 \"=no key\"; line 4 \"\". Remove \"mid\" "
+         "from C:\\Data\\eq?",
+         "eq = a=b=c\r\n[section]\r\ntrail = x\r\n"},
+        {"a value that fits in place",
+         Qt::Key_F2,
+         "eq = a=b=c",
+         {"short"},
+         "",
+         "=no key\r\neq =short \r\nmid = 1\r\n\r\n[section]\r\ntrail = x\r\n"},
+    };
+    for (const auto& c : cases) {
+      Write("C:\\Data\\eq", file);
+      BrowserWindow* window = Opened("C:\\Data\\eq");
+      QListView* list = window->sortedList();
+      for (bool yes : {false, true}) {
+        Select(list, c.item);
+        replies_ = c.replies;
+        confirm_ = yes;
+        messages_.clear();
+        Press(list, c.key);
+        if (*c.asked == '\0') {
+          QVERIFY2(messages_.empty(), c.name);
+        } else {
+          QVERIFY2(messages_.size() == 1, c.name);
+          QCOMPARE(messages_.front(), QString(c.asked));
+        }
+        QCOMPARE(Read("C:\\Data\\eq"), yes || *c.asked == '\0' ? Bytes(c.after) : file);
+        if (*c.asked == '\0') break;
+      }
+      window->close();
+    }
+    QVERIFY(fatal_.empty());
+  }
+
+  // Undo puts back exactly the lines an edit took out, in their places, and
+  // Redo makes the edit again byte for byte.
+  void undoRestoresTheLinesInTheirPlaces() {
+    const struct {
+      const char* name;
+      const char* file;
+      Qt::Key key;
+      const char* item;
+      QStringList replies;
+      const char* edited;
+    } cases[] = {
+        {"a key on two lines removed",
+         "Other = x\r\nA = 1\r\nOTHER = y\r\nB = 2\r\n",
+         Qt::Key_Delete,
+         "Other = x",
+         {},
+         "A = 1\r\nB = 2\r\n"},
+        {"a key on one line removed",
+         "A = 1\r\nOther = x\r\nB = 2\r\n",
+         Qt::Key_Delete,
+         "Other = x",
+         {},
+         "A = 1\r\nB = 2\r\n"},
+        {"a longer value moves the line to the end",
+         "A = 1\r\nOther = x\rB = 2\r\n=z",
+         Qt::Key_F2,
+         "Other = x",
+         {"longer"},
+         "A = 1\r\nB = 2\r\nOther=longer\r\n"},
+        {"a value in place",
+         "Other = xyz\r\nB = 2\r\n",
+         Qt::Key_F2,
+         "Other = xyz",
+         {"a"},
+         "Other =a   \r\nB = 2\r\n"},
+    };
+    for (const auto& c : cases) {
+      Write("C:\\Data\\undo", c.file);
+      BrowserWindow* window = Opened("C:\\Data\\undo");
+      QListView* list = window->sortedList();
+      Select(list, c.item);
+      replies_ = c.replies;
+      confirm_ = true;
+      Press(list, c.key);
+      QVERIFY2(Read("C:\\Data\\undo") == c.edited, c.name);
+      Press(list, Qt::Key_Z, Qt::ControlModifier);
+      QVERIFY2(Read("C:\\Data\\undo") == c.file, c.name);
+      QVERIFY2(Told().startsWith("Undo: \"Other\""), qPrintable(Told()));
+      Press(list, Qt::Key_Y, Qt::ControlModifier);
+      QVERIFY2(Read("C:\\Data\\undo") == c.edited, c.name);
+      window->close();
+    }
+    QVERIFY(fatal_.empty());
+  }
+
   // An opening that shows nothing says why, and a followed path that did not
   // open stays off the recent list.
   void failedOpeningsSayWhy() {
