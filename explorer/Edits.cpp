@@ -215,11 +215,12 @@ void SetValue(Window& window, const std::string& item) {
   if (rows.count > 1)
     label += "\n(\"" + entry.key + "\" stands on " + std::to_string(rows.count) +
              " lines; this first one counts. A value longer than its line leaves the key on one line.)";
-  if (!Screen().AskText("Set value", label, value)) return;
-  if (value.find_first_of("\r\n") != std::string::npos) {
-    Screen().ShowMessage("VESK", "A value is one line: it holds no line break. Nothing was changed.");
-    return;
-  }
+  auto one_line = [](const std::string& answer) {
+    return answer.find_first_of("\r\n") == std::string::npos
+               ? std::string()
+               : "A value is one line: it holds no line break. Take the break out, or Cancel.";
+  };
+  if (!Screen().AskText("Set value", label, value, one_line)) return;
   if (platform::Trim(value).empty()) {
     Edit(window, "Remove entry", entry.key, entry.value, "",
          "An empty value removes \"" + entry.key + "\" from " + window.Tag + ". Remove it?");

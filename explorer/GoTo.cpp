@@ -35,8 +35,9 @@ class NotingWindowSystem final : public WindowSystem {
   void ShowMessage(const std::string& title, const std::string& text) override {
     screen_.ShowMessage(title, text);
   }
-  bool AskText(const std::string& title, const std::string& label, std::string& text) override {
-    return screen_.AskText(title, label, text);
+  bool AskText(const std::string& title, const std::string& label, std::string& text,
+               const Refusal& refusal) override {
+    return screen_.AskText(title, label, text, refusal);
   }
   bool AskEntry(const std::string& title, std::string& key, std::string& value) override {
     return screen_.AskEntry(title, key, value);

@@ -27,6 +27,7 @@
 #include "explorer/Navigation.h"
 #include "explorer/SearchAllWindow.h"
 #include "explorer/Text.h"
+#include "explorer/TextDialog.h"
 #include "explorer/WindowLabels.h"
 #include "platform/Hooks.h"
 
@@ -269,8 +270,13 @@ void MainWindow::ShowMessage(const std::string& title, const std::string& text) 
   box.exec();
 }
 
-bool MainWindow::AskText(const std::string& title, const std::string& label, std::string& text) {
-  QInputDialog dialog(this);
+bool MainWindow::AskText(const std::string& title, const std::string& label, std::string& text,
+                         const Refusal& refusal) {
+  explorer::TextDialog dialog(this, [this, refusal](const std::string& answer) {
+    std::string why = refusal ? refusal(answer) : "";
+    if (!why.empty()) ShowMessage("VESK", why);
+    return why.empty();
+  });
   dialog.setObjectName("AskText");
   dialog.setWindowTitle(explorer::ToQt(title));
   dialog.setLabelText(explorer::ToQt(label));
@@ -281,7 +287,6 @@ bool MainWindow::AskText(const std::string& title, const std::string& label, std
     dialog.resize(640, 320);
   }
   dialog.setTextValue(explorer::ToQt(text));
-  if (auto* box = dialog.findChild<QPlainTextEdit*>()) box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   if (dialog.exec() != QDialog::Accepted) return false;
   text = dialog.textValue().toStdString();
   return true;

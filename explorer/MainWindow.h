@@ -65,7 +65,8 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   void SetEventInterval(qint64 milliseconds) { event_interval_ms_ = milliseconds; }
   void ShowStatus(const std::string& text) override;
   void ShowMessage(const std::string& title, const std::string& text) override;
-  bool AskText(const std::string& title, const std::string& label, std::string& text) override;
+  bool AskText(const std::string& title, const std::string& label, std::string& text,
+               const Refusal& refusal = {}) override;
   bool AskEntry(const std::string& title, std::string& key, std::string& value) override;
   bool Confirm(const std::string& title, const std::string& text) override;
 

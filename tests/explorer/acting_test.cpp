@@ -384,6 +384,60 @@ class ActingTest : public ExplorerFixture {
     QVERIFY(fatal_.empty());
   }
 
+  // In the long-value editor Return accepts and Shift+Return breaks the
+  // line; a value with a break is refused, and the editor stays open with
+  // what was typed.
+  void theLongValueEditorKeepsWhatWasTyped() {
+    std::string value(100, 'v');
+    Write("C:\\Data\\long", "Long = " + value + "\r\n");
+    BrowserWindow* window = Opened("C:\\Data\\long");
+    QListView* list = window->sortedList();
+    Select(list, "Long = " + value);
+    closer_->stop();  // this dialog is driven by keys
+    std::vector<QString> told;
+    QString kept;
+    int step = 0;
+    QTimer drive;
+    drive.setInterval(5);
+    connect(&drive, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        told.push_back(box->text());
+        box->accept();
+        return;
+      }
+      auto* dialog = qobject_cast<QInputDialog*>(modal);
+      auto* edit = dialog != nullptr ? dialog->findChild<QPlainTextEdit*>() : nullptr;
+      if (edit == nullptr || !edit->isVisible()) return;
+      // Return is posted: the refusal's box runs an event loop of its own.
+      auto press_return = [edit] {
+        QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+      };
+      if (step == 0) {
+        edit->setPlainText("first");
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+        edit->insertPlainText("second");
+        step = 1;
+        press_return();
+      } else if (step == 1 && !told.empty()) {
+        kept = edit->toPlainText();
+        edit->setPlainText("first second");
+        step = 2;
+        press_return();
+      }
+    });
+    drive.start();
+    Press(list, Qt::Key_F2);
+    drive.stop();
+    closer_->start();
+    QCOMPARE(kept, QString("first\nsecond"));
+    QCOMPARE(told.size(), size_t(1));
+    QVERIFY2(told.front().contains("A value is one line"), qPrintable(told.front()));
+    QCOMPARE(Data::Query("C:\\Data\\long", "Long"), Bytes("first second"));
+    QVERIFY(fatal_.empty());
+  }
+
   void longValuesAndNotesShowWhole() {
     std::string value(10000, 'v');
     Write("C:\\Data\\long", "Long = " + value + "\r\n");
