@@ -180,7 +180,11 @@ int ItemListModel::rowCount(const QModelIndex& parent) const {
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   switch (role) {
-    case Qt::DisplayRole: return explorer::ToQt(Shown(index.row()));
+    case Qt::DisplayRole: {
+      // A line feed inside an entry is shown, not obeyed: the row stays one line.
+      QString text = explorer::ToQt(Shown(index.row()));
+      return text.replace(QChar('\n'), QChar(kLineFeedSymbol));
+    }
     case Qt::ForegroundRole:
       if (ShownShadowed(index.row()))
         return QBrush(QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
@@ -188,6 +192,7 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
       if (ShownShadowed(index.row())) return QString(kShadowedNote);
+      if (Shown(index.row()).find('\n') != std::string_view::npos) return QString::fromUtf8(kLineFeedNote);
       return {};
     default: return {};
   }

@@ -29,6 +29,10 @@ class ItemListModel : public QAbstractListModel {
  public:
   // The note of a shadowed item, as its tool tip and accessible description show it.
   static constexpr char kShadowedNote[] = "Shadowed: an earlier line of this key counts";
+  // A line feed inside an item is shown as this sign, and the item's note says why.
+  static constexpr char16_t kLineFeedSymbol = u'\u240A';
+  static constexpr char kLineFeedNote[] =
+      "\u240A: a line feed without a carriage return, which the store reads as part of this line";
 
   ~ItemListModel() override;
 

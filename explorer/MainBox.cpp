@@ -221,8 +221,9 @@ void ReSaveSorted() {
   }
   const std::string& path = found->Tag;
   if (explorer::Survey(path).bare_line_feeds) {
-    state.screen->ShowMessage("VESK", "ReSave sorted refuses " + path + ": its " + explorer::kBareLineFeeds +
-                                          ". Nothing was written.");
+    std::string file = Data::ResolveDatabank(path);
+    state.screen->ShowMessage("VESK", "ReSave sorted refuses " + path + ": " +
+                                          explorer::BareLineFeedsNote(file) + ". Nothing was written.");
     return;
   }
   std::vector<std::string> items;

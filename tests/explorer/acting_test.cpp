@@ -438,6 +438,39 @@ class ActingTest : public ExplorerFixture {
     QVERIFY(fatal_.empty());
   }
 
+  // One LF-only line end among CR LF lines is named by its line, as the
+  // health check names it; its row stays one line, the line feed shown.
+  void lineFeedsAreNamedByTheirLines() {
+    const struct {
+      const char* file;
+      const char* note;
+    } cases[] = {
+        {"A = 1\r\nLF = one\ntwo\r\nB = 2\r\n",
+         "line 2 ends in LF only, not CR LF: the store reads it and the next line as one (nuvik check)"},
+        {"a=1\nb=2\nc=3\r\nd=4\ne=5\nf=6\ng=7\nh=8\n",
+         "lines 1, 2, 4, 5, 6 and 2 more end in LF only, not CR LF: the store reads each with the line after "
+         "it as one (nuvik check)"},
+        {"a=1\r\nb=2\nc=3\nd=4\r\n",
+         "lines 2 and 3 end in LF only, not CR LF: the store reads each with the line after it as one "
+         "(nuvik check)"},
+    };
+    for (const auto& c : cases) {
+      Write("C:\\Data\\lf", c.file);
+      BrowserWindow* window = Opened("C:\\Data\\lf");
+      QCOMPARE(window->NoteText(), QString(c.note));
+      window->close();
+    }
+    Write("C:\\Data\\lf", cases[0].file);
+    BrowserWindow* window = Opened("C:\\Data\\lf");
+    QListView* list = window->sortedList();
+    QStringList rows;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+      rows << list->model()->index(row, 0).data().toString();
+    QCOMPARE(rows, (QStringList{"A = 1", "B = 2", QString("LF = one") + QChar(0x240A) + "two"}));
+    QVERIFY(list->model()->index(2, 0).data(Qt::ToolTipRole).toString().contains("line feed"));
+    QVERIFY(fatal_.empty());
+  }
+
   void longValuesAndNotesShowWhole() {
     std::string value(10000, 'v');
     Write("C:\\Data\\long", "Long = " + value + "\r\n");
