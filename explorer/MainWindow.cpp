@@ -26,6 +26,7 @@
 #include "explorer/GoTo.h"
 #include "explorer/Navigation.h"
 #include "explorer/SearchAllWindow.h"
+#include "explorer/StartupHelp.h"
 #include "explorer/Text.h"
 #include "explorer/TextDialog.h"
 #include "explorer/WindowLabels.h"
@@ -214,6 +215,25 @@ void MainWindow::StartUp() {
       [this](const std::string& text) { statusBar()->showMessage(explorer::ToQt("Warning: " + text)); });
   MainBox::StartUp(*this);
   MenusChanged();
+}
+
+bool MainWindow::TryStartUp() {
+  try {
+    StartUp();
+    return true;
+  } catch (const std::exception& failure) {
+    std::string text = explorer::StartupFailureText(failure);
+    if (unattended_) {
+      ShowMessage("VESK", text);
+    } else {
+      // Said where the program was started, too, to be copied from there.
+      std::fprintf(stderr, "vesk: %s\n", text.c_str());
+      QMessageBox box(QMessageBox::Critical, "VESK", explorer::ToQt(text), QMessageBox::Ok, this);
+      box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+      box.exec();
+    }
+    return false;
+  }
 }
 
 void MainWindow::RunCommand(const std::function<void()>& command) {

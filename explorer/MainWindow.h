@@ -48,6 +48,9 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
 
   // The start-up of the whole system; runs before the window is first shown.
   void StartUp();
+  // StartUp, telling a failure with what to mend (in a box, or on standard
+  // error when unattended); whether it succeeded.
+  bool TryStartUp();
 
   void SetFatalHandler(FatalHandler handler) { fatal_ = std::move(handler); }
   // With no one to answer them (vesk --screenshot), messages go to standard

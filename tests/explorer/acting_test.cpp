@@ -471,6 +471,26 @@ class ActingTest : public ExplorerFixture {
     QVERIFY(fatal_.empty());
   }
 
+  // A start-up that fails because a folder is missing says which folder it
+  // is and how to mend it.
+  void aFailedStartUpSaysWhatIsMissingAndHowToMendIt() {
+    window_->close();
+    window_.reset();
+    Write("C:\\FileLoc", "Temporary path = C:\\Missing\r\n");
+    {
+      MainWindow failing;
+      QVERIFY(!failing.TryStartUp());
+    }
+    QCOMPARE(messages_.size(), size_t(1));
+    const QString& text = messages_.front();
+    QVERIFY2(text.startsWith("Vesk could not start: ") && text.contains("The folder C:\\Missing (") &&
+                 text.contains(QString::fromStdString("mkdir -p '" + Host("C:\\Missing") + "'")) &&
+                 text.contains("nuvik set 'C:\\FileLoc' 'Temporary path'"),
+             qPrintable(text));
+    Write("C:\\FileLoc", "Temporary path = C:\\Temp\r\n");
+    Start();
+  }
+
   void longValuesAndNotesShowWhole() {
     std::string value(10000, 'v');
     Write("C:\\Data\\long", "Long = " + value + "\r\n");
