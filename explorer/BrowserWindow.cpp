@@ -312,6 +312,11 @@ int BrowserWindow::RowOf(std::string_view text) const {
 void BrowserWindow::Reselect(const std::string& selected, const std::optional<std::string>& top) {
   QListView* list = ShownList();
   int row = selected.empty() ? -1 : RowOf(selected);
+  // An entry whose value changed (an edit, another program) is the same
+  // entry; one that went leaves the selection on the row that took its place.
+  if (row < 0 && !selected.empty() && list == sorted_list_)
+    row = sorted_model_.RowOfKey(explorer::ItemKey(selected));
+  if (row < 0 && kept_row_ >= 0) row = std::min(kept_row_, list->model()->rowCount() - 1);
   if (row >= 0) list->setCurrentIndex(list->model()->index(row, 0));
   int top_row = top ? RowOf(*top) : -1;
   if (top_row >= 0) list->scrollTo(list->model()->index(top_row, 0), QAbstractItemView::PositionAtTop);
@@ -336,6 +341,7 @@ void BrowserWindow::KeepPlace() {
   QModelIndex top = ShownList()->indexAt(QPoint(1, 1));
   kept_selection_ = SelectedText();
   kept_top_ = top.isValid() ? std::optional<std::string>(ItemAt(top.row())) : std::nullopt;
+  kept_row_ = kept_selection_->empty() ? -1 : RowOf(*kept_selection_);
 }
 
 void BrowserWindow::Progress(long lines, long total) {
@@ -356,6 +362,7 @@ void BrowserWindow::ListingEnded(const std::string& note) {
   if (kept_selection_) Reselect(*kept_selection_, kept_top_);
   kept_selection_.reset();
   kept_top_.reset();
+  kept_row_ = -1;
   UpdateStatus();
   emit listed();
 }

@@ -135,6 +135,7 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   // What a refresh restores once the list is filled again.
   std::optional<std::string> kept_selection_;
   std::optional<std::string> kept_top_;
+  int kept_row_ = -1;  // the row of the kept selection, for when its entry went
   QString last_find_;
   std::optional<std::string> filter_selection_;  // the selection to restore once a filter answers  // the
                                                  // last text typed into the find field

@@ -68,6 +68,30 @@ std::string HoldsNow(const std::string& value) {
   return value.empty() ? "now it is not there" : "now it holds \"" + value + "\"";
 }
 
+// The refusal of an edit whose entry another program changed meanwhile.
+void TellRefused(const Window& window, const std::string& what, const std::string& key,
+                 const std::string& before, const std::string& found) {
+  Screen().ShowMessage("VESK", what + " refused: \"" + key + "\" changed in " + window.Tag +
+                                   " since the window showed it (the window showed " + Showed(before) + "; " +
+                                   HoldsNow(found) +
+                                   "). The window shows the file again. Nothing was changed.");
+}
+
+// Whether the file still holds for the entry what the window showed. When
+// not, the user is told before typing an answer that could not be written,
+// and the window lists the file again.
+bool StillAsShown(Window& window, const std::string& what, const Data::Entry& entry) {
+  try {
+    Data::BatchOutcome outcome = Data::PreviewBatch(window.Tag, {}, {{entry.key, entry.value}}).outcome;
+    if (outcome.applied) return true;
+    TellRefused(window, what, entry.key, entry.value, outcome.found);
+  } catch (const platform::Error& error) {
+    Screen().ShowMessage("VESK", what + " failed: " + error.what());
+  }
+  Refresh(window);
+  return false;
+}
+
 // The text of the window's databank file now ("" when it is missing).
 std::string FileText(const Window& window) {
   std::string path = Data::ResolveDatabank(window.Tag);
@@ -119,10 +143,7 @@ Made Change(Window& window, const std::string& what, const std::string& key, con
     made.changed = after.empty() ? Data::RemoveEntryIf(window.Tag, key, before, &found)
                                  : Data::SetIf(window.Tag, key, before, after, &found);
     if (!made.changed)
-      Screen().ShowMessage("VESK", what + " refused: \"" + key + "\" changed in " + window.Tag +
-                                       " since the window showed it (the window showed " + Showed(before) +
-                                       "; " + HoldsNow(found) +
-                                       "). The window shows the file again. Nothing was changed.");
+      TellRefused(window, what, key, before, found);
     else if (FileText(window) == preview.after)
       made.lines = explorer::CompareTexts(preview.before, preview.after, key);
   } catch (const platform::Error& error) {
@@ -209,7 +230,7 @@ void SetValue(Window& window, const std::string& item) {
   if (!Editable(window) || item.empty()) return;
   Data::Entry entry = explorer::SplitItem(item);
   KeyRows rows = RowsOfKey(window, item);
-  if (RefusedAsShadowed(window, "Set value", item, rows)) return;
+  if (RefusedAsShadowed(window, "Set value", item, rows) || !StillAsShown(window, "Set value", entry)) return;
   std::string value = entry.value;
   std::string label = "Value of \"" + entry.key + "\" in " + window.Tag + ":";
   if (rows.count > 1)
@@ -250,7 +271,8 @@ void RemoveEntry(Window& window, const std::string& item) {
   if (!Editable(window) || item.empty()) return;
   Data::Entry entry = explorer::SplitItem(item);
   KeyRows rows = RowsOfKey(window, item);
-  if (RefusedAsShadowed(window, "Remove entry", item, rows)) return;
+  if (RefusedAsShadowed(window, "Remove entry", item, rows) || !StillAsShown(window, "Remove entry", entry))
+    return;
   std::string question = "Remove \"" + entry.key + "\" from " + window.Tag + "?";
   if (rows.count > 1) question += " It stands on " + std::to_string(rows.count) + " lines: all of them go.";
   Edit(window, "Remove entry", entry.key, entry.value, "", question);

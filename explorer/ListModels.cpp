@@ -5,7 +5,9 @@
 #include <QPalette>
 #include <algorithm>
 
+#include "explorer/Entries.h"
 #include "explorer/Text.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -154,6 +156,18 @@ int ItemListModel::RowOf(std::string_view text) const {
   }
   long index = items_->FirstRowOf(text);
   if (index >= Size() || At(index) != text) return -1;
+  return RowOfIndex(index);
+}
+
+int ItemListModel::RowOfKey(std::string_view key) const {
+  if (!sorted_ || key.empty()) return -1;
+  // The items of a key sort together, from "key = " on.
+  long index = items_->FirstRowOf(std::string(key) + " = ");
+  if (index >= Size() || !platform::EqualsIgnoringCase(explorer::ItemKey(At(index)), key)) return -1;
+  return RowOfIndex(index);
+}
+
+int ItemListModel::RowOfIndex(long index) const {
   if (all_shown_) return static_cast<int>(index);
   auto found = std::lower_bound(shown_.begin(), shown_.end(), static_cast<uint32_t>(index));
   return found != shown_.end() && *found == index ? static_cast<int>(found - shown_.begin()) : -1;

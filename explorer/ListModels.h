@@ -65,6 +65,9 @@ class ItemListModel : public QAbstractListModel {
   bool ShownShadowed(int row) const { return Shadowed(IndexOf(row)); }
   // The row that shows `text`, or -1.
   int RowOf(std::string_view text) const;
+  // The first row of a sorted list that shows an item of `key` (letter case
+  // aside), or -1.
+  int RowOfKey(std::string_view key) const;
   // The row after (or, backward, before) `row` that contains `find`, going
   // round the end; -1 when no row does. `row` -1 starts at the first (last) row.
   int NextMatch(int row, bool forward, const explorer::FindText& find) const;
@@ -82,6 +85,8 @@ class ItemListModel : public QAbstractListModel {
   ItemListModel(bool sorted, QObject* parent);
 
  private:
+  // The row that shows item `index`, or -1 when the filter hides it.
+  int RowOfIndex(long index) const;
   long IndexOf(int row) const {
     return all_shown_ ? row : static_cast<long>(shown_[static_cast<size_t>(row)]);
   }

@@ -48,6 +48,7 @@ class ExplorerFixture : public QObject {
   QTimer* closer_ = nullptr;
   bool confirm_ = true;  // how the fixture answers a question
   QStringList replies_;  // what it types into a dialog's fields
+  int dialogs_ = 0;      // the dialogs it answered
 
   std::string Host(const std::string& windows_path) const { return sandbox_->Host(windows_path); }
   void Write(const std::string& windows_path, const std::string& bytes) const {
@@ -168,6 +169,7 @@ class ExplorerFixture : public QObject {
     messages_.clear();
     confirm_ = true;
     replies_.clear();
+    dialogs_ = 0;
     closer_ = new QTimer(this);
     closer_->setInterval(10);
     connect(closer_, &QTimer::timeout, [this] {
@@ -179,6 +181,7 @@ class ExplorerFixture : public QObject {
         else
           box->accept();
       } else if (auto* ask = qobject_cast<QInputDialog*>(modal)) {
+        ++dialogs_;
         ask->setTextValue(replies_.value(0));
         ask->accept();
       } else if (modal != nullptr && modal->objectName() == "AskEntry") {

@@ -116,6 +116,7 @@ class ActingTest : public ExplorerFixture {
     replies_ = {"blue"};
     QString text = ClosingMessageBox([&] { Press(list, Qt::Key_F2); });
     QVERIFY2(text.contains("refused") && text.contains("now it holds \"green\""), qPrintable(text));
+    QCOMPARE(dialogs_, 0);  // told before the user could type
     QCOMPARE(Read("C:\\Data\\other"), Bytes("Colour = green\r\n"));
     QCOMPARE(Items(list), std::vector<std::string>{"Colour = green"});
 
@@ -127,7 +128,7 @@ class ActingTest : public ExplorerFixture {
 
     Select(list, "Size = 1");
     Write("C:\\Data\\other", "Size = 2\r\n");
-    text = ClosingMessageBox([&] { Press(list, Qt::Key_Delete); });  // the question, then the refusal
+    text = ClosingMessageBox([&] { Press(list, Qt::Key_Delete); });  // refused before it asks
     QVERIFY2(text.contains("refused"), qPrintable(text));
     QCOMPARE(Read("C:\\Data\\other"), Bytes("Size = 2\r\n"));
 
@@ -489,6 +490,43 @@ class ActingTest : public ExplorerFixture {
              qPrintable(text));
     Write("C:\\FileLoc", "Temporary path = C:\\Temp\r\n");
     Start();
+  }
+
+  // The selection stays on its entry when the window lists the file again:
+  // after F5, an edit, a refusal; a removed entry leaves it on the next row.
+  void theSelectionOutlivesARelisting() {
+    Write("C:\\Data\\sel", "A = 1\r\nB = 2\r\nC = 3\r\n");
+    BrowserWindow* window = Opened("C:\\Data\\sel");
+    QListView* list = window->sortedList();
+    Select(list, "B = 2");
+    Press(list, Qt::Key_F5);
+    QCOMPARE(window->SelectedText(), Bytes("B = 2"));
+    replies_ = {"22"};
+    Press(list, Qt::Key_F2);
+    QCOMPARE(window->SelectedText(), Bytes("B = 22"));
+    Write("C:\\Data\\sel", "A = 1\r\nB = 9\r\nC = 3\r\n");  // another program
+    replies_ = {"23"};
+    QVERIFY(ClosingMessageBox([&] { Press(list, Qt::Key_F2); }).contains("refused"));
+    QCOMPARE(window->SelectedText(), Bytes("B = 9"));
+    Press(list, Qt::Key_Delete);
+    QCOMPARE(window->SelectedText(), Bytes("C = 3"));
+    QVERIFY(fatal_.empty());
+  }
+
+  // The store compares values letter case aside: a case-only edit writes
+  // nothing, and says so.
+  void aCaseOnlyEditSaysTheValueCountsAsRecorded() {
+    BrowserWindow* other = Opened("C:\\Data\\other");
+    QListView* list = other->sortedList();
+    Select(list, "Colour = red");
+    replies_ = {"RED"};
+    QString text = ClosingMessageBox([&] { Press(list, Qt::Key_F2); });
+    QVERIFY2(text.contains("counts \"RED\" as the value \"Colour\" already holds") &&
+                 text.contains("Nothing was changed"),
+             qPrintable(text));
+    QCOMPARE(Read("C:\\Data\\other"), Bytes("Colour = red\r\n"));
+    Press(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Told(), QString("Nothing to undo in C:\\Data\\other"));
   }
 
   void longValuesAndNotesShowWhole() {
