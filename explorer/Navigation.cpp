@@ -28,6 +28,10 @@ bool AskGoTo(QWidget* parent, std::string& text) {
   completer->setObjectName("GoToNames");
   completer->setCaseSensitivity(Qt::CaseInsensitive);
   field->setCompleter(completer);
+  // Return on a completion goes there: it both picks the name and accepts,
+  // once the completer has put the name into the field.
+  QObject::connect(completer, qOverload<const QString&>(&QCompleter::activated), &dialog,
+                   [&dialog] { QMetaObject::invokeMethod(&dialog, &QDialog::accept, Qt::QueuedConnection); });
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -287,6 +287,31 @@ class SearchAllTest : public ExplorerFixture {
     QVERIFY(fatal_.empty());
   }
 
+  // Return on a name that the completion offers goes there at once.
+  void goToGoesWithOneReturnFromTheCompletions() {
+    bool typed = false;
+    QTimer typist;
+    typist.setInterval(5);
+    connect(&typist, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (typed || dialog == nullptr || dialog->objectName() != "GoTo") return;
+      typed = true;
+      auto* field = dialog->findChild<QLineEdit*>("GoToText");
+      QTest::keyClicks(field, "ord");
+      QAbstractItemView* popup = field->completer()->popup();
+      QVERIFY(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+      QTest::keyClick(popup, Qt::Key_Down);
+      QTest::keyClick(popup, Qt::Key_Return);
+    });
+    typist.start();
+    size_t windows = Browsers().size();
+    Press(window_.get(), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(typed);
+    QCOMPARE(Browsers().size(), windows + 1);
+    QCOMPARE(Active()->windowTitle(), QString("Orders | CFP"));
+    QVERIFY(fatal_.empty());
+  }
+
   void openWithEntrySelectsTheFirstEntryOfTheKey() {
     // What vesk --open NAME --select KEY does.
     BigDatabank("C:\\Data\\big", 3000);
