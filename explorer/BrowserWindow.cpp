@@ -113,6 +113,7 @@ BrowserWindow::~BrowserWindow() { aWindow::Closed(*window_); }
 QListView* BrowserWindow::MakeList(const char* name, QAbstractItemModel* model) {
   auto* list = new QListView();
   list->setObjectName(name);
+  list->setAccessibleName(model == &sorted_model_ ? "Entries" : "Lines");
   list->setModel(model);
   list->setUniformItemSizes(true);
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -199,6 +200,10 @@ void BrowserWindow::Request(std::function<void(aWindow::Window&)> command) {
 void BrowserWindow::SetCaption(const std::string& caption) {
   caption_ = caption;
   setWindowTitle(explorer::ToQt(caption));
+  // A screen reader names each list by what it holds and where from.
+  QString where = explorer::ToQt(window_->listing_path.empty() ? window_->Tag : window_->listing_path);
+  sorted_list_->setAccessibleName(where.isEmpty() ? "Entries" : "Entries of " + where);
+  plain_list_->setAccessibleName(where.isEmpty() ? "Lines" : "Lines of " + where);
   emit captionChanged();
 }
 

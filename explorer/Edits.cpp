@@ -253,7 +253,7 @@ void SetValue(Window& window, const std::string& item) {
 void AddEntry(Window& window) {
   if (!Editable(window)) return;
   std::string key, value;
-  if (!Screen().AskEntry("Add entry to " + window.Tag, key, value)) return;
+  if (!Screen().AskEntry("Add entry", "A new entry of " + window.Tag + ":", key, value)) return;
   key = platform::Trim(key);
   if (key.empty() || key.find('=') != std::string::npos || platform::Trim(value).empty()) {
     Screen().ShowMessage("VESK", "An entry needs a key without \"=\" and a value. Nothing was changed.");

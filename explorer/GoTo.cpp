@@ -39,8 +39,9 @@ class NotingWindowSystem final : public WindowSystem {
                const Refusal& refusal) override {
     return screen_.AskText(title, label, text, refusal);
   }
-  bool AskEntry(const std::string& title, std::string& key, std::string& value) override {
-    return screen_.AskEntry(title, key, value);
+  bool AskEntry(const std::string& title, const std::string& label, std::string& key,
+                std::string& value) override {
+    return screen_.AskEntry(title, label, key, value);
   }
   bool Confirm(const std::string& title, const std::string& text) override {
     return screen_.Confirm(title, text);

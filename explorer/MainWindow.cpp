@@ -125,7 +125,13 @@ MainWindow::MainWindow(QWidget* parent)
   advanced->setObjectName("xAdvanced");
   AddAction(advanced, "xReSave", "&ReSave sorted", [] { MainBox::ReSaveSorted(); });
   AddAction(advanced, "xAddTDS", "Add/Update &TDS record", [] { MainBox::AddUpdateTdsRecord(); });
-  AddAction(advanced, "xEdit", "&Edit", nullptr)->setEnabled(false);
+  QAction* edit = AddAction(advanced, "xEdit", "&Edit", nullptr);
+  edit->setEnabled(false);
+  // It stays disabled; its tip says where entries are edited.
+  edit->setToolTip(
+      "Entries are edited in their window: F2 sets a value, Insert adds an entry, Delete removes one");
+  edit->setStatusTip(edit->toolTip());
+  advanced->setToolTipsVisible(true);
   window_menu_ = bar->addMenu("&Window");
   window_menu_->setObjectName("mWindow");
   window_commands_ = {
@@ -312,11 +318,19 @@ bool MainWindow::AskText(const std::string& title, const std::string& label, std
   return true;
 }
 
-bool MainWindow::AskEntry(const std::string& title, std::string& key, std::string& value) {
+bool MainWindow::AskEntry(const std::string& title, const std::string& label, std::string& key,
+                          std::string& value) {
   QDialog dialog(this);
   dialog.setObjectName("AskEntry");
   dialog.setWindowTitle(explorer::ToQt(title));
   auto* form = new QFormLayout(&dialog);
+  // The databank is named in the dialog, where a long path wraps, not in a
+  // title bar that would cut it.
+  auto* about = new QLabel(explorer::ToQt(label));
+  about->setObjectName("AskEntryLabel");
+  about->setWordWrap(true);
+  form->addRow(about);
+  dialog.setMinimumWidth(360);
   auto* key_field = new QLineEdit(explorer::ToQt(key));
   key_field->setObjectName("Key");
   auto* value_field = new QLineEdit(explorer::ToQt(value));

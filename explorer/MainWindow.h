@@ -70,7 +70,8 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   void ShowMessage(const std::string& title, const std::string& text) override;
   bool AskText(const std::string& title, const std::string& label, std::string& text,
                const Refusal& refusal = {}) override;
-  bool AskEntry(const std::string& title, std::string& key, std::string& value) override;
+  bool AskEntry(const std::string& title, const std::string& label, std::string& key,
+                std::string& value) override;
   bool Confirm(const std::string& title, const std::string& text) override;
 
  protected:

@@ -74,7 +74,9 @@ class WindowSystem {
   using Refusal = std::function<std::string(const std::string& answer)>;
   virtual bool AskText(const std::string& title, const std::string& label, std::string& text,
                        const Refusal& refusal = {}) = 0;
-  virtual bool AskEntry(const std::string& title, std::string& key, std::string& value) = 0;
+  // `label` says what the entry is for (which databank), above the fields.
+  virtual bool AskEntry(const std::string& title, const std::string& label, std::string& key,
+                        std::string& value) = 0;
   virtual bool Confirm(const std::string& title, const std::string& text) = 0;
 };
 

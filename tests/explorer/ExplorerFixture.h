@@ -46,9 +46,10 @@ class ExplorerFixture : public QObject {
   std::vector<std::string> fatal_;
   std::vector<QString> messages_;  // texts of message boxes, closed as they come
   QTimer* closer_ = nullptr;
-  bool confirm_ = true;  // how the fixture answers a question
-  QStringList replies_;  // what it types into a dialog's fields
-  int dialogs_ = 0;      // the dialogs it answered
+  bool confirm_ = true;        // how the fixture answers a question
+  QStringList replies_;        // what it types into a dialog's fields
+  int dialogs_ = 0;            // the dialogs it answered
+  QStringList entry_dialogs_;  // the title and the text of each entry dialog, "TITLE: TEXT"
 
   std::string Host(const std::string& windows_path) const { return sandbox_->Host(windows_path); }
   void Write(const std::string& windows_path, const std::string& bytes) const {
@@ -170,6 +171,7 @@ class ExplorerFixture : public QObject {
     confirm_ = true;
     replies_.clear();
     dialogs_ = 0;
+    entry_dialogs_.clear();
     closer_ = new QTimer(this);
     closer_->setInterval(10);
     connect(closer_, &QTimer::timeout, [this] {
@@ -185,6 +187,7 @@ class ExplorerFixture : public QObject {
         ask->setTextValue(replies_.value(0));
         ask->accept();
       } else if (modal != nullptr && modal->objectName() == "AskEntry") {
+        entry_dialogs_ << modal->windowTitle() + ": " + modal->findChild<QLabel*>("AskEntryLabel")->text();
         modal->findChild<QLineEdit*>("Key")->setText(replies_.value(0));
         modal->findChild<QLineEdit*>("Value")->setText(replies_.value(1));
         static_cast<QDialog*>(modal)->accept();

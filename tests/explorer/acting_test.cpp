@@ -170,6 +170,9 @@ class ActingTest : public ExplorerFixture {
     replies_ = {"Size", "10"};
     Press(list, Qt::Key_Insert);
     QCOMPARE(Items(list), (std::vector<std::string>{"Colour = deep blue", "Size = 10"}));
+    // The title bar holds a short title; the databank is named inside.
+    QCOMPARE(entry_dialogs_, QStringList{"Add entry: A new entry of C:\\Data\\other:"});
+    QCOMPARE(list->accessibleName(), QString("Entries of C:\\Data\\other"));
 
     Press(list, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(Items(list), std::vector<std::string>{"Colour = deep blue"});
@@ -329,7 +332,8 @@ class ActingTest : public ExplorerFixture {
   void failedOpeningsSayWhy() {
     Write("C:\\FileLoc",
           "Temporary path = C:\\Temp\r\nGone = C:\\Data\\gone\r\nBinary = C:\\Data\\binary\r\n"
-          "Empty = C:\\Data\\empty\r\nOther = C:\\Data\\other\r\n");
+          "Empty = C:\\Data\\empty\r\nOther = C:\\Data\\other\r\nFolder = C:\\Data\\sub\r\n");
+    std::filesystem::create_directories(Host("C:\\Data\\sub"));
     Write("C:\\Data\\binary", std::string("\x7f"
                                           "ELF\x02\x01\x01\0\0\0\0\r\n\0\0\x3e\0",
                                           17));
@@ -341,6 +345,7 @@ class ActingTest : public ExplorerFixture {
       const char* why;
     } cases[] = {
         {"Gone = C:\\Data\\gone", "does not exist."},
+        {"Folder = C:\\Data\\sub", "is a folder, not a file."},
         {"Binary = C:\\Data\\binary", "holds binary data"},
         {"Empty = C:\\Data\\empty", "is empty."},
     };

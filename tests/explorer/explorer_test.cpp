@@ -610,11 +610,12 @@ class ExplorerTest : public ExplorerFixture {
     QCOMPARE(big->SelectedText(), Bytes("Key200 = value 200"));
     QCOMPARE(list->indexAt(QPoint(1, 1)).data().toString().toStdString(), top);
     QCOMPARE(big->windowTitle(), QString("C:\\Data\\big | DSP"));
-    // An entry that is gone leaves nothing selected.
+    // An entry that is gone leaves the selection on the row that took its
+    // place, here the last one.
     BigDatabank("C:\\Data\\big", 100);
     Press(list, Qt::Key_F5);
     QCOMPARE(big->SortedCount(), 100L);
-    QCOMPARE(big->SelectedText(), Bytes(""));
+    QCOMPARE(big->SelectedText(), Bytes("Key99 = value 99"));
   }
 
   void autoRefreshListsABurstOfChangesOnce() {
