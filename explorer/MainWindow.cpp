@@ -135,12 +135,7 @@ MainWindow::MainWindow(QWidget* parent)
   window_menu_ = bar->addMenu("&Window");
   window_menu_->setObjectName("mWindow");
   window_commands_ = {
-      AddAction(window_menu_, "mCascade", "&Cascade",
-                [this] {
-                  // Cascaded windows keep their design size, as far as the area has room.
-                  area_->cascadeSubWindows();
-                  for (const auto& [browser, label] : LabelledWindows()) browser->ShrinkIntoArea();
-                }),
+      AddAction(window_menu_, "mCascade", "&Cascade", [this] { Cascade(); }),
       AddAction(window_menu_, "mTile", "&Tile", [this] { area_->tileSubWindows(); }),
       AddAction(window_menu_, "mCloseAll", "Close &all", [this] { area_->closeAllSubWindows(); }),
       AddAction(window_menu_, "mRefresh", "&Refresh the active window",
@@ -360,6 +355,28 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   RunCommand([] { MainBox::ShutDown(); });
   area_->closeAllSubWindows();
   event->accept();
+}
+
+void MainWindow::Cascade() {
+  area_->cascadeSubWindows();
+  // Each window lies lower than the one before: stacked in that order, with
+  // the active one last and on top, every title bar shows.
+  std::vector<QMdiSubWindow*> shown;
+  for (QMdiSubWindow* child : area_->subWindowList())
+    if (!child->isHidden()) shown.push_back(child);
+  std::vector<QPoint> places;
+  for (QMdiSubWindow* child : shown) places.push_back(child->pos());
+  std::sort(places.begin(), places.end(),
+            [](const QPoint& a, const QPoint& b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
+  QMdiSubWindow* active = area_->activeSubWindow();
+  std::stable_partition(shown.begin(), shown.end(),
+                        [active](QMdiSubWindow* child) { return child != active; });
+  for (size_t i = 0; i < shown.size(); ++i) {
+    shown[i]->move(places[i]);
+    shown[i]->raise();
+  }
+  // Cascaded windows keep their design size, as far as the area has room.
+  for (const auto& [browser, label] : LabelledWindows()) browser->ShrinkIntoArea();
 }
 
 BrowserWindow* MainWindow::ActiveBrowser() const {

@@ -87,6 +87,8 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   void FillWindowMenu();
   void FillRecentMenu();
   BrowserWindow* ActiveBrowser() const;
+  // Window ▸ Cascade.
+  void Cascade();
 
   QMdiArea* area_;
   QMenu* window_menu_ = nullptr;

@@ -107,6 +107,30 @@ class ActingTest : public ExplorerFixture {
     }
   }
 
+  // After Cascade every window's title bar shows: none lies under a window
+  // stacked above it, and the active window stays active.
+  void cascadeShowsEveryTitleBar() {
+    window_->resize(1000, 760);
+    Opened("C:\\Data\\other");
+    BrowserWindow* bank = Opened("C:\\Data\\bank");
+    Opened("C:\\Data\\other");
+    window_->area()->setActiveSubWindow(bank);
+    Trigger("mCascade");
+    QApplication::processEvents();
+    QList<QMdiSubWindow*> stack = window_->area()->subWindowList(QMdiArea::StackingOrder);
+    stack.erase(std::remove_if(stack.begin(), stack.end(), [](QMdiSubWindow* w) { return w->isHidden(); }),
+                stack.end());
+    QCOMPARE(stack.size(), 3);
+    for (int i = 0; i < stack.size(); ++i) {
+      QRect frame = stack[i]->geometry();
+      QPoint title(frame.left() + frame.width() / 2, frame.top() + 4);
+      for (int above = i + 1; above < stack.size(); ++above)
+        QVERIFY2(!stack[above]->geometry().contains(title),
+                 qPrintable(stack[i]->windowTitle() + " under " + stack[above]->windowTitle()));
+    }
+    QCOMPARE(Active(), bank);
+  }
+
   // Every edit is a compare-and-set against what the window showed.
   void anEditNeverOverwritesAChangeMadeOutside() {
     BrowserWindow* other = Opened("C:\\Data\\other");
