@@ -33,8 +33,10 @@ struct UnreadDatabank {
 // The databank that `value` names for the search: the drive path it holds
 // (as following its entry takes it), when that path names an existing file
 // that the explorer opens as data storage (no "." in it, as MainBox's guess
-// decides); else "".
-std::string NamedDatabank(const std::string& value);
+// decides); else "". Where such a path names something that is no file to
+// read (a FIFO, a device, a link that leads nowhere or round in a loop),
+// `passed_over` receives why.
+std::string NamedDatabank(const std::string& value, std::string* passed_over = nullptr);
 
 // One search, done in slices by Step so that the windows go on working in
 // between. It reads each databank as its window would list it (the entries up
@@ -68,9 +70,13 @@ class DatabankSearch {
   // The databanks read to their end or given up.
   long DatabanksRead() const { return read_; }
   const std::vector<UnreadDatabank>& Unread() const { return unread_; }
+  // The databanks named but passed over, and why: no file to read, or a
+  // file that lists no entries (empty, binary, its first line without "=").
+  // They do not count as searched.
+  const std::vector<UnreadDatabank>& PassedOver() const { return passed_over_; }
 
   // "N matches in M databanks", with the databanks searched, the one being
-  // read and those that could not be read.
+  // read, those passed over and those that could not be read.
   std::string Summary() const;
 
  private:
@@ -81,6 +87,8 @@ class DatabankSearch {
   // Reads one line of the open databank; false at the end of its listing.
   bool ReadLine(const std::function<void(const SearchHit&)>& found);
   void CloseCurrent();
+  // Names `databank` among those passed over, once.
+  void PassOver(const std::string& databank, const std::string& why);
 
   std::string text_;
   std::deque<std::string> pending_;
@@ -89,10 +97,15 @@ class DatabankSearch {
   std::string reading_;
   std::string line_;
   bool current_matched_ = false;
+  long current_lines_ = 0;    // lines of the open databank read so far
+  long current_entries_ = 0;  // entries among them
+  bool current_unread_ = false;
+  std::string current_passed_over_;  // why the open databank is passed over, once known
   long matches_ = 0;
   long matched_databanks_ = 0;
   long read_ = 0;
   std::vector<UnreadDatabank> unread_;
+  std::vector<UnreadDatabank> passed_over_;
 };
 
 }  // namespace explorer

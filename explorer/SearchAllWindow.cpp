@@ -177,8 +177,9 @@ void SearchAllWindow::ShowCount() {
   if (stopped_) text += "; stopped";
   count_->setText(explorer::ToQt(text));
   QStringList unread;
-  for (const explorer::UnreadDatabank& databank : search_->Unread())
-    unread << explorer::ToQt(databank.databank + ": " + databank.reason);
+  for (const auto* list : {&search_->PassedOver(), &search_->Unread()})
+    for (const explorer::UnreadDatabank& databank : *list)
+      unread << explorer::ToQt(databank.databank + ": " + databank.reason);
   count_->setToolTip(unread.join("\n"));
 }
 

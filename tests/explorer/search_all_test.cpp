@@ -1,5 +1,7 @@
 // Searching every databank, Go to, opening with an entry selected, and Back,
 // through the explorer's real windows under the offscreen platform.
+#include <sys/stat.h>
+
 #include <QCompleter>
 #include <QMenuBar>
 #include <QPushButton>
@@ -206,6 +208,36 @@ class SearchAllTest : public ExplorerFixture {
     QVERIFY2(reasons.contains("C:\\Data\\locked: open: permission denied") &&
                  reasons.contains("C:\\Data\\torn: read"),
              qPrintable(reasons));
+    QVERIFY(fatal_.empty());
+  }
+
+  // What the search passes over is named with its reason, and not counted
+  // as searched: an empty file, binary data, a first line without "=", a
+  // FIFO, a link loop.
+  void whatTheSearchPassesOverIsNamed() {
+    Write("C:\\FileLoc",
+          "Temporary path = C:\\Temp\r\nEmpty = C:\\Data\\empty\r\nBinary = C:\\Data\\binary\r\n"
+          "Text = C:\\Data\\text\r\nFifo = C:\\Data\\fifo\r\nLoop = C:\\Data\\loop\r\nA = C:\\Data\\a\r\n");
+    Write("C:\\Data\\empty", "");
+    Write("C:\\Data\\binary", std::string("\x7f"
+                                          "ELF\x02\x01\0\0colour=1\r\n",
+                                          16));
+    Write("C:\\Data\\text", "a note\r\ncolour = after it\r\n");
+    Write("C:\\Data\\a", "colour = red\r\n");
+    QCOMPARE(::mkfifo(Host("C:\\Data\\fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(Host("C:\\Data\\loop2"), Host("C:\\Data\\loop"));
+    std::filesystem::create_symlink(Host("C:\\Data\\loop"), Host("C:\\Data\\loop2"));
+    SearchAllWindow* search = SearchFor("colour");
+    QCOMPARE(Results(search), std::vector<std::string>{"C:\\Data\\a | colour | red"});
+    QCOMPARE(search->countLabel()->text(),
+             QString("1 match in 1 databank (2 searched); 5 passed over: C:\\Data\\fifo, C:\\Data\\loop, "
+                     "C:\\Data\\empty, C:\\Data\\binary, C:\\Data\\text"));
+    QString reasons = search->countLabel()->toolTip();
+    for (const char* reason : {"C:\\Data\\fifo: not a regular file",
+                               "C:\\Data\\loop: a link that leads nowhere or round in a loop",
+                               "C:\\Data\\empty: empty", "C:\\Data\\binary: holds binary data",
+                               "C:\\Data\\text: lists no entries: its first line has no \"=\""})
+      QVERIFY2(reasons.contains(reason), qPrintable(reasons));
     QVERIFY(fatal_.empty());
   }
 
