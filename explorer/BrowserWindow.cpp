@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -23,6 +25,7 @@
 
 #include "databank/Data.h"
 #include "explorer/Entries.h"
+#include "explorer/EntryColumns.h"
 #include "explorer/Export.h"
 #include "explorer/Find.h"
 #include "explorer/Text.h"
@@ -62,6 +65,7 @@ BrowserWindow::BrowserWindow(std::shared_ptr<aWindow::Window> window, QWidget* p
   find_layout->addWidget(find_count_);
   find_bar_->hide();
   sorted_list_ = MakeList("SortedListBox", &sorted_model_);
+  plain_rows_ = sorted_list_->itemDelegate();
   plain_list_ = MakeList("ListBox", &plain_model_);
   auto* status = new QStatusBar();
   status->setSizeGripEnabled(false);
@@ -76,8 +80,22 @@ BrowserWindow::BrowserWindow(std::shared_ptr<aWindow::Window> window, QWidget* p
   status->addWidget(count_);
   status->addWidget(note_, 1);
   status->addPermanentWidget(progress_);
+  columns_ = new EntryColumnsDelegate(this);
+  header_ = new EntryColumnsHeader(sorted_list_, columns_);
+  header_->hide();
+  detail_ = new QPlainTextEdit();
+  detail_->setObjectName("EntryDetail");
+  detail_->setAccessibleName("Value of the selected entry");
+  detail_->setReadOnly(true);
+  detail_->setMaximumHeight(Pixels(1500));
+  detail_->hide();
+  connect(sorted_list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &BrowserWindow::ShowDetail);
+  connect(&sorted_model_, &QAbstractItemModel::modelReset, this, &BrowserWindow::ShowDetail);
   layout->addWidget(find_bar_);
+  layout->addWidget(header_);
   layout->addWidget(sorted_list_, 1);
+  layout->addWidget(detail_);
   layout->addWidget(plain_list_, 1);
   layout->addWidget(status);
   setWidget(content);
@@ -254,11 +272,36 @@ void BrowserWindow::Hide() {
 void BrowserWindow::ShowSortedList() {
   plain_list_->hide();
   sorted_list_->show();
+  header_->setVisible(table_);
+  ShowDetail();
 }
 
 void BrowserWindow::ShowPlainList() {
   sorted_list_->hide();
+  header_->hide();
+  detail_->hide();
   plain_list_->show();
+}
+
+void BrowserWindow::ShowAsTable(bool table) {
+  table_ = table;
+  sorted_list_->setItemDelegate(table ? static_cast<QAbstractItemDelegate*>(columns_) : plain_rows_);
+  header_->setVisible(table && !sorted_list_->isHidden());
+  ShowDetail();
+  sorted_list_->viewport()->update();
+}
+
+void BrowserWindow::ShowDetail() {
+  // A value that its column cannot show whole: long, or of several lines.
+  constexpr size_t kLong = 60;
+  QModelIndex current = sorted_list_->currentIndex();
+  std::string_view value = current.isValid() && current.row() < sorted_model_.rowCount()
+                               ? explorer::ItemValue(ItemAtSorted(current.row()))
+                               : std::string_view();
+  bool shown =
+      table_ && !sorted_list_->isHidden() && (value.size() > kLong || value.find('\n') != value.npos);
+  if (shown) detail_->setPlainText(explorer::ToQt(value));
+  detail_->setVisible(shown);
 }
 
 // A listing collects its items, to be shown at its end; an item added
@@ -377,8 +420,11 @@ QString BrowserWindow::CountText() const {
   long all = sorted ? sorted_model_.Size() : plain_model_.Size();
   int shown = sorted ? sorted_model_.rowCount() : plain_model_.rowCount();
   QString unit = sorted ? (all == 1 ? "entry" : "entries") : (all == 1 ? "line" : "lines");
-  if (find_->text().isEmpty()) return QString("%1 %2").arg(all).arg(unit);
-  return QString("%1 of %2 %3").arg(shown).arg(all).arg(unit);
+  // Thousands apart, as "1,000,000 entries".
+  QLocale grouped = QLocale::c();
+  grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+  if (find_->text().isEmpty()) return QString("%1 %2").arg(grouped.toString(all), unit);
+  return QString("%1 of %2 %3").arg(grouped.toString(shown), grouped.toString(all), unit);
 }
 
 QString BrowserWindow::NoteText() const { return note_->text(); }

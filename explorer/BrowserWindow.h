@@ -13,7 +13,11 @@
 #include "explorer/WindowSystem.h"
 #include "explorer/aWindow.h"
 
+class EntryColumnsDelegate;
+class EntryColumnsHeader;
+class QAbstractItemDelegate;
 class QAction;
+class QPlainTextEdit;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -68,6 +72,10 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   // Selects the next (previous) row that contains the find field's text, or
   // the text last typed there; round the end. F3 and Shift+F3.
   void FindNext(bool forward);
+  // Entries as a table (key and value columns, a detail pane for a long or
+  // multi-line value) or as the one-line rows "key = value".
+  void ShowAsTable(bool table);
+  bool ShowsTable() const { return table_; }
   // Lists of at least this many items are filtered on a thread of their own.
   void SetBackgroundFilterFrom(long items);
   // The status bar's texts: the count, and the note of the last listing.
@@ -113,6 +121,9 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   void UpdateStatus();
   void Watch(bool on);
   void ShowLongItem(QListView* list, const QPoint& at, const QPoint& global);
+  // The detail pane shows the current entry's value when its column cannot.
+  void ShowDetail();
+  std::string_view ItemAtSorted(int row) const { return sorted_model_.Shown(row); }
   void Reselect(const std::string& selected, const std::optional<std::string>& top);
   void KeepInArea();
 
@@ -126,6 +137,11 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   QLabel* find_count_;
   QListView* sorted_list_;
   QListView* plain_list_;
+  EntryColumnsDelegate* columns_;
+  QAbstractItemDelegate* plain_rows_ = nullptr;  // the list's own drawing of one-line rows
+  EntryColumnsHeader* header_;
+  QPlainTextEdit* detail_;
+  bool table_ = false;
   QLabel* count_;
   QProgressBar* progress_;
   QLabel* note_;

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include "explorer/StartupHelp.h"
 #include "explorer/Text.h"
 #include "explorer/TextDialog.h"
+#include "explorer/ViewChoice.h"
 #include "explorer/WindowLabels.h"
 #include "platform/Hooks.h"
 
@@ -147,6 +149,11 @@ MainWindow::MainWindow(QWidget* parent)
                   if (BrowserWindow* browser = ActiveBrowser()) browser->action("Export")->trigger();
                 }),
   };
+  // Entries as a table or as one-line rows, for every data-storage window.
+  QAction* one_line = AddAction(window_menu_, "mOneLineRows", "&One-line rows", nullptr);
+  one_line->setCheckable(true);
+  connect(one_line, &QAction::toggled, this, [this](bool on) { RunCommand([this, on] { ChooseRows(on); }); });
+  window_commands_.append(one_line);
   connect(window_menu_, &QMenu::aboutToShow, this, &MainWindow::FillWindowMenu);
   auto* search = new SearchAllWindow(this);
   addDockWidget(Qt::BottomDockWidgetArea, search);
@@ -215,7 +222,21 @@ void MainWindow::StartUp() {
   platform::InstallWarningHook(
       [this](const std::string& text) { statusBar()->showMessage(explorer::ToQt("Warning: " + text)); });
   MainBox::StartUp(*this);
+  {
+    // The choice of rows the user made last time.
+    QSignalBlocker quiet(action("mOneLineRows"));
+    one_line_rows_ = explorer::OneLineRowsChosen();
+    action("mOneLineRows")->setChecked(one_line_rows_);
+  }
   MenusChanged();
+}
+
+void MainWindow::ChooseRows(bool one_line) {
+  if (one_line == one_line_rows_) return;
+  one_line_rows_ = one_line;
+  for (QMdiSubWindow* child : area_->subWindowList())
+    if (auto* browser = qobject_cast<BrowserWindow*>(child)) browser->ShowAsTable(!one_line);
+  explorer::ChooseOneLineRows(one_line);
 }
 
 bool MainWindow::TryStartUp() {
@@ -247,6 +268,7 @@ void MainWindow::RunCommand(const std::function<void()>& command) {
 
 explorer::BrowserView* MainWindow::CreateBrowserWindow(std::shared_ptr<aWindow::Window> window) {
   auto* browser = new BrowserWindow(std::move(window), area_);
+  browser->ShowAsTable(!one_line_rows_);
   area_->addSubWindow(browser);
   connect(browser, &BrowserWindow::commandRequested, this, &MainWindow::RunCommand);
   ListingStatus* status = listing_;

@@ -89,6 +89,9 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   BrowserWindow* ActiveBrowser() const;
   // Window ▸ Cascade.
   void Cascade();
+  // View ▸ One-line rows: every data-storage window shows its entries so,
+  // or as a table; the choice is kept for the next start.
+  void ChooseRows(bool one_line);
 
   QMdiArea* area_;
   QMenu* window_menu_ = nullptr;
@@ -99,6 +102,7 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   std::map<MainBox::LoadAs, QAction*> load_as_;
   FatalHandler fatal_;
   bool unattended_ = false;
+  bool one_line_rows_ = false;
   QElapsedTimer since_events_;
   qint64 event_interval_ms_;
 };

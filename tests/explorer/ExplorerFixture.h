@@ -8,11 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalSpy>
@@ -29,6 +31,7 @@
 
 #include "databank/Data.h"
 #include "explorer/BrowserWindow.h"
+#include "explorer/EntryColumns.h"
 #include "explorer/MainBox.h"
 #include "explorer/MainWindow.h"
 #include "explorer/ReSave.h"
@@ -104,13 +107,14 @@ class ExplorerFixture : public QObject {
     return items;
   }
 
-  // The Window menu's items for the open windows, after its commands.
+  // The Window menu's items for the open windows, after its commands (which
+  // have names of their own).
   QList<QAction*> WindowItems() const {
     auto* menu = window_->findChild<QMenu*>("mWindow");
     emit menu->aboutToShow();
     QList<QAction*> windows;
     for (QAction* item : menu->actions())
-      if (item->isCheckable()) windows << item;
+      if (item->isCheckable() && item->objectName().isEmpty()) windows << item;
     return windows;
   }
 

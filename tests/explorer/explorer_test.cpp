@@ -399,16 +399,66 @@ class ExplorerTest : public ExplorerFixture {
     QCOMPARE(window_->windowTitle(), QString("C:\\Data\\other"));
   }
 
+  // Entries show as a table: key and value columns under a header that
+  // resizes them, and a detail pane for a value that its column cannot show
+  // whole. The one-line rows are one click away, and the choice is kept.
+  void entriesShowAsATableAndTheRowsChoiceIsKept() {
+    std::string long_value(200, 'v');
+    Write("C:\\Data\\table", "Long = " + long_value + "\r\nLines = one\ntwo\r\nShort = s\r\n");
+    BrowserWindow* window = Opened("C:\\Data\\table");
+    QListView* list = window->sortedList();
+    auto* header = window->findChild<QHeaderView*>("EntryColumns");
+    auto* detail = window->findChild<QPlainTextEdit*>("EntryDetail");
+    QVERIFY(window->ShowsTable() && header->isVisible());
+    QCOMPARE(header->model()->headerData(0, Qt::Horizontal).toString(), QString("Key"));
+    QCOMPARE(header->model()->headerData(1, Qt::Horizontal).toString(), QString("Value"));
+    auto* columns = dynamic_cast<EntryColumnsDelegate*>(list->itemDelegate());
+    QVERIFY(columns != nullptr);
+    header->resizeSection(0, 77);
+    QCOMPARE(columns->KeyWidth(), 77);
+    const struct {
+      std::string item;
+      QString detail;  // empty: the pane is hidden
+    } cases[] = {
+        {"Long = " + long_value, QString::fromStdString(long_value)},
+        {"Lines = one\xE2\x90\x8Atwo", "one\ntwo"},  // the row shows the line feed as a sign
+        {"Short = s", ""},
+    };
+    for (const auto& c : cases) {
+      Select(list, c.item);
+      QCOMPARE(detail->isVisible(), !c.detail.isEmpty());
+      if (!c.detail.isEmpty()) QCOMPARE(detail->toPlainText(), c.detail);
+    }
+
+    Trigger("mOneLineRows");
+    QVERIFY(!window->ShowsTable() && !header->isVisible());
+    QVERIFY(dynamic_cast<EntryColumnsDelegate*>(list->itemDelegate()) == nullptr);
+    Select(list, "Long = " + long_value);
+    QVERIFY(!detail->isVisible());
+    QCOMPARE(Data::Query("C:\\Vesk\\VESK Settings", "Rows"), Bytes("one line"));
+    // The next start keeps the choice.
+    window_->close();
+    Start();
+    QVERIFY(window_->action("mOneLineRows")->isChecked());
+    QVERIFY(!Opened("C:\\Data\\table")->ShowsTable());
+    Trigger("mOneLineRows");
+    QVERIFY(Browsers().back()->ShowsTable());
+    QCOMPARE(Data::Query("C:\\Vesk\\VESK Settings", "Rows"), Bytes("table"));
+    QVERIFY(fatal_.empty());
+  }
+
   void resizingFitsTheLists() {
     MainBox::pNewWindow("", "C:\\Data\\other");
     BrowserWindow* other = Browsers().back();
     other->resize(500, 400);
-    // The list and the status bar under it share the room that the window gives.
+    // The columns' header, the list and the status bar under it share the
+    // room that the window gives.
     QWidget* room = other->sortedList()->parentWidget();
     QCOMPARE(room->size(), QSize((500 * 15 - 100) / 15, (400 * 15 - 350) / 15));
     QCOMPARE(other->sortedList()->width(), room->width());
     auto* status = room->findChild<QStatusBar*>();
-    QCOMPARE(other->sortedList()->height() + status->height(), room->height());
+    auto* header = room->findChild<QHeaderView*>("EntryColumns");
+    QCOMPARE(header->height() + other->sortedList()->height() + status->height(), room->height());
     other->ShowPlainList();
     QCOMPARE(other->plainList()->width(), other->sortedList()->width());
   }
@@ -529,7 +579,7 @@ class ExplorerTest : public ExplorerFixture {
     QCOMPARE(seen_maximum, 3000);
     QVERIFY(most > 0 && most <= 3001);  // the end's step counts too
     QVERIFY(big->findChild<QProgressBar*>()->isHidden());
-    QCOMPARE(big->CountText(), QString("3000 entries"));
+    QCOMPARE(big->CountText(), QString("3,000 entries"));
   }
 
   // A write that goes on without the writers' lock (no lock file could be
@@ -561,7 +611,7 @@ class ExplorerTest : public ExplorerFixture {
       QCOMPARE(list->model()->rowCount(), rows);
     }
     big->findField()->setText("key12");
-    QCOMPARE(big->CountText(), QString("11 of 1000 entries"));
+    QCOMPARE(big->CountText(), QString("11 of 1,000 entries"));
     std::vector<std::string> found = Items(list);
     QVERIFY(std::all_of(found.begin(), found.end(),
                         [](const std::string& item) { return item.find("Key12") == 0; }));
