@@ -18,12 +18,14 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "explorer/BrowserWindow.h"
 #include "explorer/ColorScheme.h"
+#include "explorer/Favourites.h"
 #include "explorer/GoTo.h"
 #include "explorer/Navigation.h"
 #include "explorer/SearchAllWindow.h"
@@ -154,6 +156,26 @@ MainWindow::MainWindow(QWidget* parent)
   one_line->setCheckable(true);
   connect(one_line, &QAction::toggled, this, [this](bool on) { RunCommand([this, on] { ChooseRows(on); }); });
   window_commands_.append(one_line);
+  window_commands_.append(
+      AddAction(window_menu_, "mCloseWindow", "Close &window", [this] { area_->closeActiveSubWindow(); }));
+  // Ctrl+F4 is the window's own (its system menu's Close), which the menu shows.
+  window_commands_.back()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+  window_commands_.back()->setShortcutContext(Qt::WidgetShortcut);
+  // The path bar: where the window in front is; a name or path typed there
+  // and Return go to it, as Go to does.
+  QToolBar* path_bar = addToolBar("Path");
+  path_bar->setObjectName("PathBar");
+  path_bar->setMovable(false);
+  path_ = new QLineEdit();
+  path_->setObjectName("PathField");
+  path_->setAccessibleName("Path of the active window");
+  path_->setPlaceholderText("A name of C:\\FileLoc, or a path");
+  path_bar->addWidget(new QLabel(" Path: "));
+  path_bar->addWidget(path_);
+  connect(path_, &QLineEdit::returnPressed, this, [this] {
+    std::string typed = path_->text().toStdString();
+    RunCommand([typed] { explorer::GoTo(typed); });
+  });
   connect(window_menu_, &QMenu::aboutToShow, this, &MainWindow::FillWindowMenu);
   auto* search = new SearchAllWindow(this);
   addDockWidget(Qt::BottomDockWidgetArea, search);
@@ -168,6 +190,15 @@ MainWindow::MainWindow(QWidget* parent)
   AddAction(go, "mBack", "&Back", [] {
     explorer::Back();
   })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+  AddAction(go, "mForward", "Fo&rward", [] {
+    explorer::Forward();
+  })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+  AddAction(go, "mAddFavourite", "Add to fa&vourites", [this] {
+    AddFavourite();
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  favourites_menu_ = go->addMenu("F&avourites");
+  favourites_menu_->setObjectName("mFavourites");
+  connect(favourites_menu_, &QMenu::aboutToShow, this, &MainWindow::FillFavouritesMenu);
   AddAction(go, "mSearchAll", "&Search all databanks…", [search] {
     search->Begin();
   })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
@@ -175,8 +206,10 @@ MainWindow::MainWindow(QWidget* parent)
   connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* activated) {
     if (auto* browser = qobject_cast<BrowserWindow*>(activated)) {
       RunCommand([browser] { aWindow::Activate(browser->window()); });
+      ShowPath();
       return;
     }
+    path_->clear();
     // No window is active: the last one closed, or the main window lost the
     // focus. Once the closing is done, the advanced commands follow.
     QTimer::singleShot(0, this, [this] {
@@ -276,6 +309,8 @@ explorer::BrowserView* MainWindow::CreateBrowserWindow(std::shared_ptr<aWindow::
     status->Show(browser, browser->window().listing_path, lines, total);
   });
   connect(browser, &BrowserWindow::listed, status, [status, browser] { status->Done(browser); });
+  // A window's path is known once its final caption is set.
+  connect(browser, &BrowserWindow::captionChanged, this, &MainWindow::ShowPath);
   // A window closed during its listing ends it too.
   connect(browser, &QObject::destroyed, status, [status, browser] { status->Done(browser); });
   connect(browser, &BrowserWindow::captionChanged, this, &MainWindow::LabelWindows);
@@ -399,6 +434,37 @@ void MainWindow::Cascade() {
   }
   // Cascaded windows keep their design size, as far as the area has room.
   for (const auto& [browser, label] : LabelledWindows()) browser->ShrinkIntoArea();
+}
+
+void MainWindow::ShowPath() {
+  BrowserWindow* browser = ActiveBrowser();
+  if (browser == nullptr || path_->hasFocus()) return;
+  const aWindow::Window& window = browser->window();
+  path_->setText(explorer::ToQt(window.Tag.empty() ? window.listing_path : window.Tag));
+}
+
+void MainWindow::AddFavourite() {
+  BrowserWindow* browser = ActiveBrowser();
+  if (browser == nullptr || browser->window().Tag.empty()) {
+    ShowStatus("Add to favourites: no window with a path is active");
+    return;
+  }
+  std::string path = browser->window().Tag;
+  RunCommand([this, path] {
+    ShowStatus(explorer::AddFavourite(path) ? path + " is a favourite now"
+                                            : path + " is a favourite already");
+  });
+}
+
+void MainWindow::FillFavouritesMenu() {
+  favourites_menu_->clear();
+  std::vector<std::string> favourites;
+  RunCommand([&favourites] { favourites = explorer::Favourites(); });
+  for (const std::string& path : favourites)
+    connect(favourites_menu_->addAction(explorer::MenuText(path)), &QAction::triggered, this,
+            [this, path] { RunCommand([path] { explorer::GoTo(path); }); });
+  if (favourites.empty())
+    favourites_menu_->addAction("(none yet: Add to favourites, Ctrl+D)")->setEnabled(false);
 }
 
 BrowserWindow* MainWindow::ActiveBrowser() const {

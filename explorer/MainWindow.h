@@ -13,6 +13,7 @@
 class BrowserWindow;
 class QAction;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QProgressBar;
 
@@ -86,6 +87,11 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   void LabelWindows();
   void FillWindowMenu();
   void FillRecentMenu();
+  void FillFavouritesMenu();
+  // Go ▸ Add to favourites: the active window's path.
+  void AddFavourite();
+  // The path bar shows the active window's path.
+  void ShowPath();
   BrowserWindow* ActiveBrowser() const;
   // Window ▸ Cascade.
   void Cascade();
@@ -96,6 +102,8 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   QMdiArea* area_;
   QMenu* window_menu_ = nullptr;
   QMenu* recent_menu_ = nullptr;
+  QMenu* favourites_menu_ = nullptr;
+  QLineEdit* path_ = nullptr;
   QList<QAction*> window_commands_;  // Cascade, Tile, Close all, Refresh, Export
   QLabel* advanced_target_ = nullptr;
   ListingStatus* listing_ = nullptr;

@@ -59,7 +59,9 @@ bool SelectEntry(BrowserWindow& browser, const std::string& key, const std::stri
 BrowserWindow* OpenWithEntry(const std::string& databank, const std::string& key, const std::string& item) {
   std::optional<std::string> name = NameToOpen(databank);
   if (!name) return nullptr;
-  std::shared_ptr<aWindow::Window> window = OpenWindow("C:\\FileLoc", *name).window;
+  Opened opened = OpenWindow("C:\\FileLoc", *name);
+  RememberOpened(opened);
+  std::shared_ptr<aWindow::Window> window = opened.window;
   auto* browser = window != nullptr ? dynamic_cast<BrowserWindow*>(window->view) : nullptr;
   if (browser != nullptr && !key.empty()) SelectEntry(*browser, key, item);
   return browser;

@@ -375,6 +375,58 @@ class SearchAllTest : public ExplorerFixture {
     }
   }
 
+  // The path bar shows where the window in front is, and goes where a name
+  // or path typed there says; Forward undoes Back; favourites are kept in a
+  // databank of the program folder; Go to and search-all openings go on the
+  // recent list; Ctrl+F4 closes the window in front.
+  void navigationKeepsTheWayBackAndForward() {
+    auto* path = window_->findChild<QLineEdit*>("PathField");
+    Trigger("mOpenFileLoc");
+    BrowserWindow* root = Active();
+    QCOMPARE(path->text(), QString("C:\\FileLoc"));
+    Select(root->sortedList(), "Bank = C:\\Data\\bank");
+    Press(root->sortedList(), Qt::Key_Return);
+    BrowserWindow* bank = Active();
+    QCOMPARE(path->text(), QString("C:\\Data\\bank"));
+
+    Press(bank->sortedList(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(Active(), root);
+    Press(root->sortedList(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(Active(), bank);
+    Press(bank->sortedList(), Qt::Key_Right, Qt::AltModifier);  // nothing left to go forward to
+    QCOMPARE(Active(), bank);
+    QVERIFY(window_->statusBar()->currentMessage().startsWith("Forward:"));
+
+    // The path bar: typed, Return; the opening goes on the recent list.
+    path->setFocus();
+    path->setText("C:\\Data\\other");
+    QTest::keyClick(path, Qt::Key_Return);
+    QCOMPARE(Active()->windowTitle(), QString("C:\\Data\\other | DSP"));
+    QCOMPARE(Data::FindSerial("C:\\Temp\\VESK Recent", "DataBank", "C:\\Data\\other"), Bytes("DataBank2"));
+
+    Press(Active()->sortedList(), Qt::Key_D, Qt::ControlModifier);
+    Press(Active()->sortedList(), Qt::Key_D, Qt::ControlModifier);  // once only
+    window_->area()->setActiveSubWindow(root);
+    Press(root->sortedList(), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(Read("C:\\Vesk\\VESK Favourites"),
+             Bytes("Favourite1=C:\\Data\\other\r\nFavourite2=C:\\FileLoc\r\n"));
+    auto* favourites = window_->findChild<QMenu*>("mFavourites");
+    emit favourites->aboutToShow();
+    QStringList shown;
+    for (QAction* item : favourites->actions()) shown << item->text();
+    QCOMPARE(shown, (QStringList{"C:\\Data\\other", "C:\\FileLoc"}));
+    size_t windows = Browsers().size();
+    favourites->actions().front()->trigger();
+    QCOMPARE(Browsers().size(), windows + 1);
+    QCOMPARE(Active()->windowTitle(), QString("C:\\Data\\other | DSP (2)"));
+
+    BrowserWindow* front = Active();
+    Press(front->sortedList(), Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(Browsers().size(), windows);
+    QVERIFY(fatal_.empty());
+  }
+
   void backActivatesTheWindowFollowedFromWhileItIsOpen() {
     Trigger("mOpenFileLoc");
     BrowserWindow* root = Active();
