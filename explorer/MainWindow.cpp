@@ -457,14 +457,19 @@ void MainWindow::AddFavourite() {
 }
 
 void MainWindow::FillFavouritesMenu() {
-  favourites_menu_->clear();
-  std::vector<std::string> favourites;
-  RunCommand([&favourites] { favourites = explorer::Favourites(); });
-  for (const std::string& path : favourites)
-    connect(favourites_menu_->addAction(explorer::MenuText(path)), &QAction::triggered, this,
-            [this, path] { RunCommand([path] { explorer::GoTo(path); }); });
-  if (favourites.empty())
-    favourites_menu_->addAction("(none yet: Add to favourites, Ctrl+D)")->setEnabled(false);
+  FillPathMenu(favourites_menu_, explorer::Favourites, "(none yet: Add to favourites, Ctrl+D)",
+               [](const std::string& path) { explorer::GoTo(path); });
+}
+
+void MainWindow::FillPathMenu(QMenu* menu, const std::function<std::vector<std::string>()>& paths,
+                              const char* none, const std::function<void(const std::string&)>& open) {
+  menu->clear();
+  std::vector<std::string> listed;
+  RunCommand([&listed, &paths] { listed = paths(); });
+  for (const std::string& path : listed)
+    connect(menu->addAction(explorer::MenuText(path)), &QAction::triggered, this,
+            [this, path, open] { RunCommand([path, open] { open(path); }); });
+  if (listed.empty()) menu->addAction(none)->setEnabled(false);
 }
 
 BrowserWindow* MainWindow::ActiveBrowser() const {
@@ -503,11 +508,6 @@ void MainWindow::FillWindowMenu() {
 }
 
 void MainWindow::FillRecentMenu() {
-  recent_menu_->clear();
-  std::vector<std::string> recent;
-  RunCommand([&recent] { recent = MainBox::RecentDatabanks(); });
-  for (const std::string& path : recent)
-    connect(recent_menu_->addAction(explorer::MenuText(path)), &QAction::triggered, this,
-            [this, path] { RunCommand([path] { MainBox::pNewWindow("C:\\FileLoc", path); }); });
-  if (recent.empty()) recent_menu_->addAction("(none yet)")->setEnabled(false);
+  FillPathMenu(recent_menu_, MainBox::RecentDatabanks, "(none yet)",
+               [](const std::string& path) { MainBox::pNewWindow("C:\\FileLoc", path); });
 }

@@ -88,6 +88,10 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   void FillWindowMenu();
   void FillRecentMenu();
   void FillFavouritesMenu();
+  // Fills `menu` with the paths that `paths` gives, each opened by `open`;
+  // `none` stands there when there is none.
+  void FillPathMenu(QMenu* menu, const std::function<std::vector<std::string>()>& paths, const char* none,
+                    const std::function<void(const std::string&)>& open);
   // Go ▸ Add to favourites: the active window's path.
   void AddFavourite();
   // The path bar shows the active window's path.
