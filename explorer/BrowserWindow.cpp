@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -15,6 +16,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "explorer/EntryColumns.h"
 #include "explorer/Export.h"
 #include "explorer/Find.h"
+#include "explorer/OutsideChanges.h"
 #include "explorer/Text.h"
 #include "explorer/ToolTip.h"
 #include "platform/Paths.h"
@@ -92,7 +95,26 @@ BrowserWindow::BrowserWindow(std::shared_ptr<aWindow::Window> window, QWidget* p
   connect(sorted_list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &BrowserWindow::ShowDetail);
   connect(&sorted_model_, &QAbstractItemModel::modelReset, this, &BrowserWindow::ShowDetail);
+  // The bar that says what changed outside, until the user closes it.
+  auto* changed_frame = new QFrame();
+  changed_frame->setObjectName("ChangedBar");
+  changed_frame->setFrameShape(QFrame::StyledPanel);
+  changed_bar_ = changed_frame;
+  auto* changed_layout = new QHBoxLayout(changed_bar_);
+  changed_layout->setContentsMargins(4, 2, 2, 2);
+  changed_text_ = new QLabel();
+  changed_text_->setObjectName("ChangedText");
+  changed_text_->setWordWrap(true);
+  auto* dismiss = new QToolButton();
+  dismiss->setObjectName("ChangedBarClose");
+  dismiss->setText("×");
+  dismiss->setAccessibleName("Close the note of changes");
+  connect(dismiss, &QToolButton::clicked, changed_bar_, &QWidget::hide);
+  changed_layout->addWidget(changed_text_, 1);
+  changed_layout->addWidget(dismiss);
+  changed_bar_->hide();
   layout->addWidget(find_bar_);
+  layout->addWidget(changed_bar_);
   layout->addWidget(header_);
   layout->addWidget(sorted_list_, 1);
   layout->addWidget(detail_);
@@ -117,7 +139,13 @@ BrowserWindow::BrowserWindow(std::shared_ptr<aWindow::Window> window, QWidget* p
       return;
     }
     Watch(true);  // a file replaced by a rename is watched anew
+    // What the window shows now, to tell what changed outside once it is
+    // listed again (which the request does at once, if the file changed).
+    outside_before_ = ListedSnapshot();
+    listing_outside_change_ = true;
     Request(aWindow::RefreshIfChanged);
+    listing_outside_change_ = false;
+    outside_before_.reset();
   });
   connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
@@ -204,6 +232,8 @@ void BrowserWindow::MakeActions() {
   QAction* automatic =
       AddAction("AutoRefresh", "Refresh &when the file changes", QKeySequence(), both, [] {});
   automatic->setCheckable(true);
+  // Live by default: the window follows its file once it knows its path.
+  automatic->setChecked(true);
   connect(automatic, &QAction::toggled, this, &BrowserWindow::Watch);
   separate();
   AddAction("Export", "E&xport…", QKeySequence(), sorted, [this] { AskExport(); });
@@ -218,6 +248,7 @@ void BrowserWindow::Request(std::function<void(aWindow::Window&)> command) {
 void BrowserWindow::SetCaption(const std::string& caption) {
   caption_ = caption;
   setWindowTitle(explorer::ToQt(caption));
+  if (!window_->Tag.empty() && action("AutoRefresh")->isChecked()) Watch(true);
   // A screen reader names each list by what it holds and where from.
   QString where = explorer::ToQt(window_->listing_path.empty() ? window_->Tag : window_->listing_path);
   sorted_list_->setAccessibleName(where.isEmpty() ? "Entries" : "Entries of " + where);
@@ -289,6 +320,21 @@ void BrowserWindow::ShowAsTable(bool table) {
   header_->setVisible(table && !sorted_list_->isHidden());
   ShowDetail();
   sorted_list_->viewport()->update();
+}
+
+std::optional<Data::Snapshot> BrowserWindow::ListedSnapshot() const {
+  // A long listing is not copied for the comparison: it is only said to
+  // have changed.
+  constexpr long kCompared = 200000;
+  if (sorted_list_->isHidden() || sorted_model_.Size() > kCompared) return std::nullopt;
+  Data::Snapshot snapshot;
+  for (long index = 0; index < sorted_model_.Size(); ++index) {
+    if (sorted_model_.Shadowed(index)) continue;
+    std::string_view item = sorted_model_.At(index);
+    snapshot.entries.push_back(
+        {std::string(explorer::ItemKey(item)), std::string(explorer::ItemValue(item))});
+  }
+  return snapshot;
 }
 
 void BrowserWindow::ShowDetail() {
@@ -407,6 +453,13 @@ void BrowserWindow::ListingEnded(const std::string& note) {
   malloc_trim(0);
 #endif
   note_->setText(explorer::ToQt(note));
+  if (listing_outside_change_) {
+    std::optional<Data::Snapshot> after = ListedSnapshot();
+    changed_text_->setText(explorer::ToQt(outside_before_ && after
+                                              ? explorer::ChangesText(Data::Changes(*outside_before_, *after))
+                                              : explorer::kChangedUncounted));
+    changed_bar_->setVisible(!changed_text_->text().isEmpty());
+  }
   if (kept_selection_) Reselect(*kept_selection_, kept_top_);
   kept_selection_.reset();
   kept_top_.reset();

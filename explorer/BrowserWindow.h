@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "databank/Data.h"
 #include "explorer/Export.h"
 #include "explorer/ListModels.h"
 #include "explorer/WindowSystem.h"
@@ -121,6 +122,9 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   void UpdateStatus();
   void Watch(bool on);
   void ShowLongItem(QListView* list, const QPoint& at, const QPoint& global);
+  // The entries that the sorted list shows and that count (shadowed rows
+  // aside), as a snapshot; none for a long list, or while it is not shown.
+  std::optional<Data::Snapshot> ListedSnapshot() const;
   // The detail pane shows the current entry's value when its column cannot.
   void ShowDetail();
   std::string_view ItemAtSorted(int row) const { return sorted_model_.Shown(row); }
@@ -141,6 +145,11 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   QAbstractItemDelegate* plain_rows_ = nullptr;  // the list's own drawing of one-line rows
   EntryColumnsHeader* header_;
   QPlainTextEdit* detail_;
+  QWidget* changed_bar_;
+  QLabel* changed_text_;
+  // What the list showed when the file changed outside, until it is listed again.
+  std::optional<Data::Snapshot> outside_before_;
+  bool listing_outside_change_ = false;  // the listing that runs follows a change outside
   bool table_ = false;
   QLabel* count_;
   QProgressBar* progress_;

@@ -668,6 +668,31 @@ class ExplorerTest : public ExplorerFixture {
     QCOMPARE(big->SelectedText(), Bytes("Key99 = value 99"));
   }
 
+  // A window follows its file by default: a change outside lists it again,
+  // keeps the selection, and a bar says what changed until it is closed.
+  void aChangeOutsideIsListedAndTold() {
+    Write("C:\\Data\\live", "Colour = red\r\nSize = 1\r\nOld = x\r\n");
+    BrowserWindow* window = Opened("C:\\Data\\live");
+    QListView* list = window->sortedList();
+    Select(list, "Colour = red");
+    auto* bar = window->findChild<QWidget*>("ChangedBar");
+    QVERIFY(window->action("AutoRefresh")->isChecked() && !bar->isVisible());
+    Write("C:\\Data\\live", "Colour = red\r\nSize = 5\r\nNew = y\r\n");  // another program
+    QTRY_COMPARE(Items(list), (std::vector<std::string>{"Colour = red", "New = y", "Size = 5"}));
+    QTRY_VERIFY(bar->isVisible());
+    QCOMPARE(window->findChild<QLabel*>("ChangedText")->text(),
+             QString("Changed outside: \"New\" added: \"y\"; \"Size\": \"1\" → \"5\"; \"Old\" removed"));
+    QCOMPARE(window->SelectedText(), Bytes("Colour = red"));
+    window->findChild<QToolButton*>("ChangedBarClose")->click();
+    QVERIFY(!bar->isVisible());
+    // The window's own edits are no change outside.
+    replies_ = {"blue"};
+    Press(list, Qt::Key_F2);
+    QTest::qWait(700);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(fatal_.empty());
+  }
+
   void autoRefreshListsABurstOfChangesOnce() {
     BrowserWindow* other = Opened("C:\\Data\\other");
     QSignalSpy listings(other, &BrowserWindow::listed);
