@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "explorer/Entries.h"
+#include "explorer/Export.h"
 #include "explorer/MainBox.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -27,8 +28,16 @@ std::string NamedDatabank(const std::string& value, std::string* passed_over) {
   return "";
 }
 
-DatabankSearch::DatabankSearch(std::string text, const std::string& root) : text_(std::move(text)) {
-  if (!text_.empty()) Name(root);
+DatabankSearch::DatabankSearch(std::string text, const std::string& root, SearchOptions options)
+    : match_(std::move(text), std::move(options)) {
+  if (!match_.Empty()) Name(root);
+}
+
+std::string ResultsCsv(const std::deque<SearchHit>& hits) {
+  std::string csv = "databank,key,value\r\n";
+  for (const SearchHit& hit : hits)
+    csv += CsvField(hit.databank) + "," + CsvField(hit.entry.key) + "," + CsvField(hit.entry.value) + "\r\n";
+  return csv;
 }
 
 DatabankSearch::~DatabankSearch() = default;
@@ -101,8 +110,7 @@ bool DatabankSearch::ReadLine(const std::function<void(const SearchHit&)>& found
   SearchHit hit{reading_, {Data::KeyOfLine(line_), Data::ValueOfLine(line_)}};
   if (hit.entry.key.empty()) return !hit.entry.value.empty();
   ++current_entries_;
-  if (platform::ContainsIgnoringCase(hit.entry.key, text_) ||
-      platform::ContainsIgnoringCase(hit.entry.value, text_)) {
+  if (match_.Reports(reading_) && (match_.In(hit.entry.key) || match_.In(hit.entry.value))) {
     ++matches_;
     if (!current_matched_) ++matched_databanks_;
     current_matched_ = true;

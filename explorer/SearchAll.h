@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "databank/Data.h"
+#include "explorer/SearchMatch.h"
 
 namespace platform {
 class TextFile;
@@ -30,6 +31,10 @@ struct UnreadDatabank {
   std::string reason;
 };
 
+// The results as CSV: a "databank,key,value" header, then a record a hit
+// (CR LF), quoted where needed.
+std::string ResultsCsv(const std::deque<SearchHit>& hits);
+
 // The databank that `value` names for the search: the drive path it holds
 // (as following its entry takes it), when that path names an existing file
 // that the explorer opens as data storage (no "." in it, as MainBox's guess
@@ -48,8 +53,10 @@ std::string NamedDatabank(const std::string& value, std::string* passed_over = n
 class DatabankSearch {
  public:
   // A search for `text` (contained in a key or a value, ASCII letter case
-  // aside) that begins at the databank `root`. An empty text finds nothing.
-  DatabankSearch(std::string text, const std::string& root);
+  // aside, unless `options` say otherwise) that begins at the databank
+  // `root`. An empty text finds nothing. Raises platform::Error for a
+  // regular expression that does not parse.
+  DatabankSearch(std::string text, const std::string& root, SearchOptions options = {});
   ~DatabankSearch();
   DatabankSearch(const DatabankSearch&) = delete;
   DatabankSearch& operator=(const DatabankSearch&) = delete;
@@ -90,7 +97,7 @@ class DatabankSearch {
   // Names `databank` among those passed over, once.
   void PassOver(const std::string& databank, const std::string& why);
 
-  std::string text_;
+  SearchMatch match_;
   std::deque<std::string> pending_;
   std::set<std::string> named_host_paths_;
   std::unique_ptr<platform::TextFile> file_;

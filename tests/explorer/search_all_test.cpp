@@ -2,6 +2,7 @@
 // through the explorer's real windows under the offscreen platform.
 #include <sys/stat.h>
 
+#include <QCheckBox>
 #include <QCompleter>
 #include <QMenuBar>
 #include <QPushButton>
@@ -183,6 +184,55 @@ class SearchAllTest : public ExplorerFixture {
       // The databank after the one being read was never reached.
       for (const explorer::SearchHit& hit : search->hits()) QCOMPARE(hit.databank, Bytes("C:\\Data\\big"));
     }
+    QVERIFY(fatal_.empty());
+  }
+
+  // The search's options: letter case, whole words, a regular expression,
+  // the databanks whose hits count; the results go to a CSV file.
+  void searchOptionsNarrowWhatIsFoundAndTheResultsExport() {
+    NestedWorld();
+    SearchAllWindow* search = SearchFor("colour");
+    auto* match_case = search->findChild<QCheckBox*>("SearchCase");
+    auto* words = search->findChild<QCheckBox*>("SearchWords");
+    auto* regex = search->findChild<QCheckBox*>("SearchRegex");
+    auto* filter = search->findChild<QLineEdit*>("SearchFilter");
+    const struct {
+      const char* text;
+      bool match_case, words, regex;
+      const char* filter;
+      std::vector<std::string> found;
+    } cases[] = {
+        {"Colour", true, false, false, "", {"C:\\Data\\b | Colour | blue"}},
+        {"colour", false, true, false, "", {"C:\\Data\\a | colour | red", "C:\\Data\\b | Colour | blue"}},
+        {"^sha.e$", false, false, true, "", {"C:\\Data\\c | shade | COLOURLESS"}},
+        {"COLOUR|blue",
+         true,
+         false,
+         true,
+         "",
+         {"C:\\Data\\b | Colour | blue", "C:\\Data\\c | shade | COLOURLESS"}},
+        {"colour", false, false, false, "data\\b", {"C:\\Data\\b | Colour | blue"}},
+    };
+    for (const auto& c : cases) {
+      match_case->setChecked(c.match_case);
+      words->setChecked(c.words);
+      regex->setChecked(c.regex);
+      filter->setText(c.filter);
+      search->Search(c.text);
+      QTRY_VERIFY(!search->Running());
+      QCOMPARE(Results(search), c.found);
+    }
+    std::string csv = Host("C:\\results.csv");
+    search->ExportResults(csv);
+    QCOMPARE(Read("C:\\results.csv"), Bytes("databank,key,value\r\nC:\\Data\\b,Colour,blue\r\n"));
+
+    regex->setChecked(true);
+    filter->clear();
+    search->Search("(");
+    QVERIFY(!search->Running());
+    QVERIFY2(
+        search->countLabel()->text().startsWith("Nothing was searched: search: not a regular expression: ("),
+        qPrintable(search->countLabel()->text()));
     QVERIFY(fatal_.empty());
   }
 
