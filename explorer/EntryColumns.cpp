@@ -42,6 +42,8 @@ EntryColumnsHeader::EntryColumnsHeader(QListView* list, EntryColumnsDelegate* de
   labels_->setHorizontalHeaderLabels({"Key", "Value"});
   setModel(labels_);
   setStretchLastSection(true);
+  // A header's height, however tall the window: one line of its labels.
+  setFixedHeight(fontMetrics().height() + 10);
   setSectionsClickable(false);
   setSectionResizeMode(0, QHeaderView::Interactive);
   resizeSection(0, delegate->KeyWidth());

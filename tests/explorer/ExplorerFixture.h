@@ -158,6 +158,15 @@ class ExplorerFixture : public QObject {
     return content;
   }
 
+  // Saves the main window as docs/NAME.png where VESK_SCREENSHOTS names a folder.
+  void Screenshot(const char* name) {
+    const char* folder = std::getenv("VESK_SCREENSHOTS");
+    if (folder == nullptr || *folder == '\0') return;
+    window_->resize(900, 560);
+    QApplication::processEvents();
+    QVERIFY(window_->grab().save(QString(folder) + "/" + name + ".png", "PNG"));
+  }
+
   // Every test begins in a fresh world with a started main window.
   void SetUp() {
     sandbox_.emplace("vesk-test", "C:\\Vesk");

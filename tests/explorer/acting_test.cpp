@@ -20,15 +20,6 @@ class ActingTest : public ExplorerFixture {
     QFAIL(qPrintable("no recent item " + text));
   }
 
-  // Saves the main window as docs/NAME.png where VESK_SCREENSHOTS names a folder.
-  void Screenshot(const char* name) {
-    const char* folder = std::getenv("VESK_SCREENSHOTS");
-    if (folder == nullptr || *folder == '\0') return;
-    window_->resize(900, 560);
-    QApplication::processEvents();
-    QVERIFY(window_->grab().save(QString(folder) + "/" + name + ".png", "PNG"));
-  }
-
  private slots:
   void init() { SetUp(); }
   void cleanup() { TearDown(); }

@@ -683,6 +683,7 @@ class ExplorerTest : public ExplorerFixture {
     QCOMPARE(window->findChild<QLabel*>("ChangedText")->text(),
              QString("Changed outside: \"New\" added: \"y\"; \"Size\": \"1\" → \"5\"; \"Old\" removed"));
     QCOMPARE(window->SelectedText(), Bytes("Colour = red"));
+    Screenshot("changed-outside");
     window->findChild<QToolButton*>("ChangedBarClose")->click();
     QVERIFY(!bar->isVisible());
     // The window's own edits are no change outside.
