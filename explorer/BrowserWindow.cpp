@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -94,6 +95,12 @@ BrowserWindow::BrowserWindow(std::shared_ptr<aWindow::Window> window, QWidget* p
   detail_->hide();
   connect(sorted_list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &BrowserWindow::ShowDetail);
+  connect(header_, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+    bool rising = order == Qt::AscendingOrder;
+    using Order = ItemListModel::RowOrder;
+    OrderRows(column == 0 ? (rising ? Order::kByItem : Order::kByItemFalling)
+                          : (rising ? Order::kByValue : Order::kByValueFalling));
+  });
   connect(&sorted_model_, &QAbstractItemModel::modelReset, this, &BrowserWindow::ShowDetail);
   // The bar that says what changed outside, until the user closes it.
   auto* changed_frame = new QFrame();
@@ -314,8 +321,23 @@ void BrowserWindow::ShowPlainList() {
   plain_list_->show();
 }
 
+void BrowserWindow::OrderRows(ItemListModel::RowOrder order) {
+  // The selected entry stays selected, wherever its row goes.
+  std::string selected = SelectedText();
+  sorted_model_.SetRowOrder(order);
+  Reselect(selected, std::nullopt);
+  if (int row = sorted_list_->currentIndex().row(); row >= 0)
+    sorted_list_->scrollTo(sorted_model_.index(row, 0));
+}
+
 void BrowserWindow::ShowAsTable(bool table) {
   table_ = table;
+  // One-line rows stand in the list's own order.
+  if (!table) {
+    QSignalBlocker quiet(header_);
+    header_->setSortIndicator(0, Qt::AscendingOrder);
+    OrderRows(ItemListModel::RowOrder::kByItem);
+  }
   sorted_list_->setItemDelegate(table ? static_cast<QAbstractItemDelegate*>(columns_) : plain_rows_);
   header_->setVisible(table && !sorted_list_->isHidden());
   ShowDetail();

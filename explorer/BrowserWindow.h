@@ -125,6 +125,8 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   // The entries that the sorted list shows and that count (shadowed rows
   // aside), as a snapshot; none for a long list, or while it is not shown.
   std::optional<Data::Snapshot> ListedSnapshot() const;
+  // Orders the rows of the sorted list (the table's header), keeping the selection.
+  void OrderRows(ItemListModel::RowOrder order);
   // The detail pane shows the current entry's value when its column cannot.
   void ShowDetail();
   std::string_view ItemAtSorted(int row) const { return sorted_model_.Shown(row); }

@@ -44,7 +44,10 @@ EntryColumnsHeader::EntryColumnsHeader(QListView* list, EntryColumnsDelegate* de
   setStretchLastSection(true);
   // A header's height, however tall the window: one line of its labels.
   setFixedHeight(fontMetrics().height() + 10);
-  setSectionsClickable(false);
+  // A click on a label orders the rows by that column; a second, the other way.
+  setSectionsClickable(true);
+  setSortIndicatorShown(true);
+  setSortIndicator(0, Qt::AscendingOrder);
   setSectionResizeMode(0, QHeaderView::Interactive);
   resizeSection(0, delegate->KeyWidth());
   connect(this, &QHeaderView::sectionResized, list, [list, delegate](int section, int, int size) {

@@ -54,6 +54,12 @@ class ItemListModel : public QAbstractListModel {
   // Whether the item at `index` is a later line of a key listed before.
   bool Shadowed(long index) const { return items_->Shadowed(index); }
 
+  // The order of the rows: the items' own (for data storage, by key) or,
+  // for data storage, by value (letter case aside); rising or falling.
+  enum class RowOrder { kByItem, kByItemFalling, kByValue, kByValueFalling };
+  void SetRowOrder(RowOrder order);
+  RowOrder Order() const { return order_kind_; }
+
   // Shows the items that contain `text` (key or value, for data storage).
   void SetFilter(const QString& text);
   // Whether the rows shown still wait for the filter's answer.
@@ -88,8 +94,13 @@ class ItemListModel : public QAbstractListModel {
   // The row that shows item `index`, or -1 when the filter hides it.
   int RowOfIndex(long index) const;
   long IndexOf(int row) const {
-    return all_shown_ ? row : static_cast<long>(shown_[static_cast<size_t>(row)]);
+    if (!all_shown_) return static_cast<long>(shown_[static_cast<size_t>(row)]);
+    return order_.empty() ? row : static_cast<long>(order_[static_cast<size_t>(row)]);
   }
+  // Makes order_ and rank_ for the order chosen and the items now.
+  void Arrange();
+  // Puts the rows that pass the filter into the order chosen.
+  void ArrangeShown();
   bool Passes(std::string_view text) const;
   // The indices of the items (of those `among`, when given) that pass
   // `find`; false when `stale` was set meanwhile.
@@ -106,7 +117,10 @@ class ItemListModel : public QAbstractListModel {
   std::unique_ptr<explorer::ListItems> staged_;  // the listing that runs
   explorer::FindText find_;
   bool all_shown_ = true;
-  std::vector<uint32_t> shown_;  // the items that pass the filter, by index
+  std::vector<uint32_t> shown_;  // the items that pass the filter, by index, in the rows' order
+  RowOrder order_kind_ = RowOrder::kByItem;
+  std::vector<uint32_t> order_;  // the index of each row, unless the rows are in the items' order
+  std::vector<uint32_t> rank_;   // the row of each index in order_
   bool filtering_ = false;
   long background_from_ = 50000;
   uint64_t generation_ = 0;  // of the filter; an answer for an older one is dropped

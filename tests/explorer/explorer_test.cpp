@@ -447,6 +447,40 @@ class ExplorerTest : public ExplorerFixture {
     QVERIFY(fatal_.empty());
   }
 
+  // A click on a column's label orders the rows by it, a second click the
+  // other way; the selection stays on its entry; find and F3 go by the rows
+  // shown. The one-line rows keep the list's own order.
+  void theTableSortsByKeyOrValue() {
+    Write("C:\\Data\\sort", "b = 3\r\nA = 2\r\nc = 1\r\nd = 10\r\n");
+    BrowserWindow* window = Opened("C:\\Data\\sort");
+    QListView* list = window->sortedList();
+    auto* header = window->findChild<QHeaderView*>("EntryColumns");
+    Select(list, "A = 2");
+    const struct {
+      int column;
+      Qt::SortOrder order;
+      std::vector<std::string> rows;
+    } cases[] = {
+        {1, Qt::AscendingOrder, {"c = 1", "d = 10", "A = 2", "b = 3"}},
+        {1, Qt::DescendingOrder, {"b = 3", "A = 2", "d = 10", "c = 1"}},
+        {0, Qt::DescendingOrder, {"d = 10", "c = 1", "b = 3", "A = 2"}},
+        {0, Qt::AscendingOrder, {"A = 2", "b = 3", "c = 1", "d = 10"}},
+    };
+    for (const auto& c : cases) {
+      header->setSortIndicator(c.column, c.order);
+      QCOMPARE(Items(list), c.rows);
+      QCOMPARE(window->SelectedText(), Bytes("A = 2"));
+    }
+    header->setSortIndicator(1, Qt::AscendingOrder);
+    window->SetBackgroundFilterFrom(1);  // as a long list is filtered: on a thread of its own
+    window->findField()->setText("1");   // the rows that hold a 1, in the rows' order
+    QTRY_COMPARE(Items(list), (std::vector<std::string>{"c = 1", "d = 10"}));
+    window->findField()->clear();
+    Trigger("mOneLineRows");
+    QCOMPARE(Items(list), (std::vector<std::string>{"A = 2", "b = 3", "c = 1", "d = 10"}));
+    QVERIFY(fatal_.empty());
+  }
+
   void resizingFitsTheLists() {
     MainBox::pNewWindow("", "C:\\Data\\other");
     BrowserWindow* other = Browsers().back();
