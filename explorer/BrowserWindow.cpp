@@ -221,6 +221,10 @@ void BrowserWindow::MakeActions() {
     std::string item = SelectedText();
     Request([item](aWindow::Window& window) { aWindow::RemoveEntry(window, item); });
   });
+  AddAction("Paste", "Paste from &clipboard", QKeySequence(Qt::CTRL | Qt::Key_V), sorted, [this] {
+    std::string text = QGuiApplication::clipboard()->text().toStdString();
+    Request([text](aWindow::Window& window) { aWindow::Paste(window, text); });
+  });
   AddAction("Undo", "&Undo", QKeySequence::Undo, sorted, [this] { Request(aWindow::Undo); });
   QAction* redo = AddAction("Redo", "Re&do", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), sorted,
                             [this] { Request(aWindow::Redo); });

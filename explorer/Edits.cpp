@@ -56,6 +56,17 @@ bool RefusedAsShadowed(const Window& window, const std::string& what, const std:
   return true;
 }
 
+// The value that the window shows for the key on the row that counts ("":
+// not listed).
+std::string ShownValue(const Window& window, const std::string& key) {
+  for (long row = 0; row < window.view->SortedCount(); ++row) {
+    Data::Entry shown = explorer::SplitItem(window.view->SortedItem(row));
+    if (platform::EqualsIgnoringCase(shown.key, key) && !window.view->SortedItemShadowed(row))
+      return shown.value;
+  }
+  return "";
+}
+
 bool Listed(const Window& window, const std::string& key) {
   for (long row = 0; row < window.view->SortedCount(); ++row)
     if (platform::EqualsIgnoringCase(explorer::SplitItem(window.view->SortedItem(row)).key, key)) return true;
@@ -276,6 +287,19 @@ void RemoveEntry(Window& window, const std::string& item) {
   std::string question = "Remove \"" + entry.key + "\" from " + window.Tag + "?";
   if (rows.count > 1) question += " It stands on " + std::to_string(rows.count) + " lines: all of them go.";
   Edit(window, "Remove entry", entry.key, entry.value, "", question);
+}
+
+void Paste(Window& window, const std::string& text) {
+  if (!Editable(window)) return;
+  std::vector<Data::Entry> entries = explorer::PastedEntries(text);
+  if (entries.empty()) {
+    Screen().ShowStatus("Paste: the clipboard holds no line \"key = value\"");
+    return;
+  }
+  for (const Data::Entry& entry : entries) {
+    if (!Editable(window)) return;  // closed meanwhile
+    Edit(window, "Paste", entry.key, ShownValue(window, entry.key), entry.value);
+  }
 }
 
 void Undo(Window& window) { Step(window, window.undo, window.redo, true); }

@@ -62,6 +62,10 @@ void RefreshIfChanged(Window& window);
 void SetValue(Window& window, const std::string& item);
 void AddEntry(Window& window);
 void RemoveEntry(Window& window, const std::string& item);
+// Sets the entries of the lines "key = value" (or "key=value") of `text`,
+// as copied from a window: each an edit of its own, as F2 (a key listed)
+// or Insert (one that is not) makes it, asked about and undone alike.
+void Paste(Window& window, const std::string& text);
 // Undoes the window's last edit, or redoes the last one undone, as a
 // compare-and-set against what that edit left: refused, with a message, when
 // the entry changed since (and dropped from the list then).

@@ -287,6 +287,33 @@ class ActingTest : public ExplorerFixture {
     QVERIFY(fatal_.empty());
   }
 
+  // A paste sets the entries of the lines "key = value" on the clipboard:
+  // each an edit of its own, asked about where it would drop lines, and
+  // undone alike.
+  void aPasteSetsTheCopiedEntries() {
+    Write("C:\\Data\\paste", "=no key\r\nColour = red\r\nSize = 1\r\n");
+    BrowserWindow* window = Opened("C:\\Data\\paste");
+    QListView* list = window->sortedList();
+    QApplication::clipboard()->setText("Colour = green\nnot an entry\r\nShape=round\r\n");
+    confirm_ = false;  // the question of the value that does not fit: no
+    messages_.clear();
+    Press(list, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(messages_.size(), size_t(1));
+    QVERIFY2(messages_.front().startsWith(
+                 "Paste of \"Colour\" in C:\\Data\\paste: The store would rewrite the file "
+                 "and leave out line 1 \"=no key\"."),
+             qPrintable(messages_.front()));
+    QCOMPARE(Read("C:\\Data\\paste"), Bytes("=no key\r\nColour = red\r\nSize = 1\r\nShape=round\r\n"));
+    QCOMPARE(Items(list), (std::vector<std::string>{"Colour = red", "Shape = round", "Size = 1"}));
+    Press(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Read("C:\\Data\\paste"), Bytes("=no key\r\nColour = red\r\nSize = 1\r\n"));
+    QApplication::clipboard()->setText("nothing to set");
+    Press(list, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window_->statusBar()->currentMessage(),
+             QString("Paste: the clipboard holds no line \"key = value\""));
+    QVERIFY(fatal_.empty());
+  }
+
   // Undo puts back exactly the lines an edit took out, in their places, and
   // Redo makes the edit again byte for byte.
   void undoRestoresTheLinesInTheirPlaces() {
