@@ -185,19 +185,14 @@ void ApplyChanges(const Words& a, std::ostream& out) {
   const std::string& databank = given.words[0];
   Script script = ParseScript(ReadInput(given.words[1]));
   if (given.Has("--dry-run")) {
-    Data::Snapshot before = Data::TakeSnapshot(databank);
-    for (const Data::BatchCondition& condition : script.conditions) {
-      auto same = [&](const Data::Entry& entry) {
-        return platform::EqualsIgnoringCase(entry.key, condition.key);
-      };
-      auto found = std::find_if(before.entries.begin(), before.entries.end(), same);
-      std::string now = found == before.entries.end() ? "" : found->value;
-      if (now != condition.expected) throw ConditionFailed(Unmet(condition.key, now));
-    }
     // Exactly what diff shows after the apply: the changes made in memory by
-    // the store's own rules; and, as diff, exit status 1 when there are any.
+    // the store's own rules, on the text read under the writers' lock; and,
+    // as diff, exit status 1 when there are any.
+    Data::BatchPreview preview = Data::PreviewBatch(databank, script.changes, script.conditions);
+    if (!preview.outcome.applied && !preview.outcome.key.empty())
+      throw ConditionFailed(Unmet(preview.outcome.key, preview.outcome.found));
     std::vector<Data::EntryChange> changes =
-        Data::Changes(before, Data::PreviewBatch(databank, script.changes));
+        Data::Changes(Data::SnapshotOfText(preview.before), Data::SnapshotOfText(preview.after));
     for (const Data::EntryChange& change : changes) PrintChange(out, change, false);
     if (!changes.empty()) throw Differ{};
     return;

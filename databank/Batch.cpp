@@ -39,11 +39,10 @@ bool KeptByRewrite(std::string_view line) {
 
 }  // namespace
 
-Batch::Batch(const std::string& databank, const std::string& path, bool for_preview)
-    : databank_(databank), path_(path) {
+Batch::Batch(const std::string& databank, const std::string& path) : databank_(databank), path_(path) {
   writable_ = !Trim(databank).empty() && !path.empty() && !platform::EndsWith(path, "\\");
   if (!writable_) return;
-  if (!for_preview) RecoverMissingDatabank(databank, path);
+  RecoverMissingDatabank(databank, path);
   exists_ = present_ = platform::FileExists(path);
   if (!exists_) return;
   platform::TextFile file(path, platform::TextFile::Mode::kRead);

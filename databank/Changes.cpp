@@ -2,7 +2,6 @@
 #include <unordered_map>
 
 #include "databank/Data.h"
-#include "databank/private/Batch.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -14,10 +13,8 @@ namespace {
 // A key as the store matches keys: trimmed, letter case aside.
 std::string Folded(const std::string& key) { return platform::Upper(platform::Trim(key)); }
 
-}  // namespace
-
-// Per key, its first line, in file order; a key whose value is empty counts
-// as absent, as Query answers it.
+// The entries that count in `text`: per key, its first line, in file order;
+// a key whose value is empty counts as absent, as Query answers it.
 std::vector<Entry> EntriesThatCount(std::string_view text) {
   std::vector<Entry> entries;
   std::unordered_map<std::string, bool> seen;
@@ -31,6 +28,14 @@ std::vector<Entry> EntriesThatCount(std::string_view text) {
     if (!value.empty()) entries.push_back({key, value});
   }
   return entries;
+}
+
+}  // namespace
+
+Snapshot SnapshotOfText(std::string_view text) {
+  Snapshot snapshot;
+  snapshot.entries = EntriesThatCount(text);
+  return snapshot;
 }
 
 Snapshot TakeSnapshot(const std::string& databank) {

@@ -205,6 +205,22 @@ struct BatchOutcome {
 // A name that resolves to no file path applies nothing.
 BatchOutcome ApplyBatch(const std::string& databank, const std::vector<BatchChange>& changes,
                         const std::vector<BatchCondition>& conditions = {});
+// What ApplyBatch would do, worked out without writing: under the writers'
+// lock the databank is read once, the conditions are checked against it and,
+// when they hold, the changes are made on its text in memory by the same
+// rules (in place, appended, or by the standard method, which drops blank
+// lines and lines that begin or end with "="). Nothing is written or logged.
+// `before` is the file's text as read ("" for a missing file), `after` what
+// the batch would leave (equal to `before` when a condition fails or nothing
+// changes). For a caller that wants to see a write's effect before it asks
+// for it; the databank may change between the look and the write.
+struct BatchPreview {
+  BatchOutcome outcome;  // as ApplyBatch would answer
+  std::string before;
+  std::string after;
+};
+BatchPreview PreviewBatch(const std::string& databank, const std::vector<BatchChange>& changes,
+                          const std::vector<BatchCondition>& conditions = {});
 
 // Replaces the whole databank (creating it when missing) with the text that
 // `content` gives, which runs under the writers' lock, so it may read the
@@ -239,12 +255,9 @@ struct EntryChange {
 // order of `after`, then the removed ones in the order of `before`.
 std::vector<EntryChange> Changes(const Snapshot& before, const Snapshot& after);
 
-// What ApplyBatch(databank, changes) would leave, its conditions aside: the
-// snapshot of the databank's text with the changes made on it in memory, by
-// the same rules (a value equal to the stored one, letter case aside, stays
-// as it is). Nothing is written, locked or logged. Raises for a refused key
-// or value, as ApplyBatch does.
-Snapshot PreviewBatch(const std::string& databank, const std::vector<BatchChange>& changes);
+// The entries that count in a databank's text, as a snapshot of its file
+// would hold them (no stamp): with PreviewBatch, what a batch would change.
+Snapshot SnapshotOfText(std::string_view text);
 
 // Line-number access and line count. QueryByLineNumber answers the entry of
 // line `line_number` (from 1; CR LF or a lone CR ends a line), its key and

@@ -271,56 +271,70 @@ bool RemoveEntryIf(const std::string& databank, const std::string& key, const st
   });
 }
 
-BatchOutcome ApplyBatch(const std::string& databank, const std::vector<BatchChange>& changes,
-                        const std::vector<BatchCondition>& conditions) {
-  BatchOutcome outcome;
-  if (Trim(databank).empty()) return outcome;
+namespace {
+
+// The part that ApplyBatch and PreviewBatch share: every change checked as
+// Set checks it, then, under the databank's writers' lock, the databank read
+// into a Batch and the conditions checked against it; `act` runs only when
+// they all hold, and `outcome` says which failed otherwise. `read`, when
+// given, receives the databank's text as read.
+void WithConditionsHeld(const std::string& databank, const std::vector<BatchChange>& changes,
+                        const std::vector<BatchCondition>& conditions, BatchOutcome& outcome,
+                        const std::function<void(const WriteLock&, Batch&, const std::string& path)>& act,
+                        std::string* read = nullptr) {
+  if (Trim(databank).empty()) return;
   for (const BatchChange& change : changes) RequireStorable("Set", databank, change.key, change.value);
   std::string path = WrittenPath(databank);
-  if (path.empty()) return outcome;
+  if (path.empty()) return;
   WriteLock lock(path);
   Batch batch(databank, path);
+  if (read != nullptr) *read = batch.Read();
   for (const BatchCondition& condition : conditions) {
     std::string now = batch.Holds(condition.key);
     if (now == Trim(condition.expected)) continue;
     outcome.key = condition.key;
     outcome.found = now;
-    return outcome;
+    return;
   }
-  if (changes.size() == 1) {
-    // One change is one Set or RemoveEntry, in place where it fits; a blank
-    // key is nothing to either, as in a batch of several.
-    if (Trim(changes.front().key).empty()) {
-      outcome.applied = true;
-      return outcome;
-    }
-    std::string value = changes.front().value;
-    if (Trim(value).empty()) LogRemoveEntry(databank, changes.front().key);
-    SetLocked(lock, databank, path, changes.front().key, value);
-  } else {
-    for (const BatchChange& change : changes) batch.Change(change);
-    batch.Commit(lock);
-  }
+  act(lock, batch, path);
   outcome.applied = true;
+}
+
+}  // namespace
+
+BatchOutcome ApplyBatch(const std::string& databank, const std::vector<BatchChange>& changes,
+                        const std::vector<BatchCondition>& conditions) {
+  BatchOutcome outcome;
+  WithConditionsHeld(databank, changes, conditions, outcome,
+                     [&](const WriteLock& lock, Batch& batch, const std::string& path) {
+                       if (changes.size() != 1) {
+                         for (const BatchChange& change : changes) batch.Change(change);
+                         batch.Commit(lock);
+                         return;
+                       }
+                       // One change is one Set or RemoveEntry, in place where it fits; a
+                       // blank key is nothing to either, as in a batch of several.
+                       if (Trim(changes.front().key).empty()) return;
+                       std::string value = changes.front().value;
+                       if (Trim(value).empty()) LogRemoveEntry(databank, changes.front().key);
+                       SetLocked(lock, databank, path, changes.front().key, value);
+                     });
   return outcome;
 }
 
-Snapshot PreviewBatch(const std::string& databank, const std::vector<BatchChange>& changes) {
-  for (const BatchChange& change : changes) RequireStorable("Set", databank, change.key, change.value);
-  std::string path = WrittenPath(databank);
-  if (Trim(databank).empty() || path.empty()) return TakeSnapshot(databank);
-  // Read as one version of the file, as a snapshot is: the stamp before and
-  // after the reading agree.
-  for (;;) {
-    std::optional<platform::Stamp> before = platform::StampOf(path);
-    Batch batch(databank, path, true);
-    for (const BatchChange& change : changes) batch.Change(change);
-    if (platform::StampOf(path) != before) continue;
-    Snapshot snapshot;
-    snapshot.stamp = before;
-    snapshot.entries = EntriesThatCount(batch.Text());
-    return snapshot;
-  }
+BatchPreview PreviewBatch(const std::string& databank, const std::vector<BatchChange>& changes,
+                          const std::vector<BatchCondition>& conditions) {
+  BatchPreview preview;
+  std::optional<std::string> after;
+  WithConditionsHeld(
+      databank, changes, conditions, preview.outcome,
+      [&](const WriteLock&, Batch& batch, const std::string&) {
+        for (const BatchChange& change : changes) batch.Change(change);
+        after = batch.Text();
+      },
+      &preview.before);
+  preview.after = after.value_or(preview.before);
+  return preview;
 }
 
 void Set(const std::string& databank, const std::string& key, const std::string& value) {

@@ -3,16 +3,21 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,8 +28,10 @@
 
 #include "databank/Data.h"
 #include "explorer/Entries.h"
+#include "explorer/EntryColumns.h"
 #include "explorer/Export.h"
 #include "explorer/Find.h"
+#include "explorer/OutsideChanges.h"
 #include "explorer/Text.h"
 #include "explorer/ToolTip.h"
 #include "platform/Paths.h"
@@ -62,6 +69,7 @@ BrowserWindow::BrowserWindow(std::shared_ptr<aWindow::Window> window, QWidget* p
   find_layout->addWidget(find_count_);
   find_bar_->hide();
   sorted_list_ = MakeList("SortedListBox", &sorted_model_);
+  plain_rows_ = sorted_list_->itemDelegate();
   plain_list_ = MakeList("ListBox", &plain_model_);
   auto* status = new QStatusBar();
   status->setSizeGripEnabled(false);
@@ -76,8 +84,47 @@ BrowserWindow::BrowserWindow(std::shared_ptr<aWindow::Window> window, QWidget* p
   status->addWidget(count_);
   status->addWidget(note_, 1);
   status->addPermanentWidget(progress_);
+  columns_ = new EntryColumnsDelegate(this);
+  header_ = new EntryColumnsHeader(sorted_list_, columns_);
+  header_->hide();
+  detail_ = new QPlainTextEdit();
+  detail_->setObjectName("EntryDetail");
+  detail_->setAccessibleName("Value of the selected entry");
+  detail_->setReadOnly(true);
+  detail_->setMaximumHeight(Pixels(1500));
+  detail_->hide();
+  connect(sorted_list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &BrowserWindow::ShowDetail);
+  connect(header_, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+    bool rising = order == Qt::AscendingOrder;
+    using Order = ItemListModel::RowOrder;
+    OrderRows(column == 0 ? (rising ? Order::kByItem : Order::kByItemFalling)
+                          : (rising ? Order::kByValue : Order::kByValueFalling));
+  });
+  connect(&sorted_model_, &QAbstractItemModel::modelReset, this, &BrowserWindow::ShowDetail);
+  // The bar that says what changed outside, until the user closes it.
+  auto* changed_frame = new QFrame();
+  changed_frame->setObjectName("ChangedBar");
+  changed_frame->setFrameShape(QFrame::StyledPanel);
+  changed_bar_ = changed_frame;
+  auto* changed_layout = new QHBoxLayout(changed_bar_);
+  changed_layout->setContentsMargins(4, 2, 2, 2);
+  changed_text_ = new QLabel();
+  changed_text_->setObjectName("ChangedText");
+  changed_text_->setWordWrap(true);
+  auto* dismiss = new QToolButton();
+  dismiss->setObjectName("ChangedBarClose");
+  dismiss->setText("×");
+  dismiss->setAccessibleName("Close the note of changes");
+  connect(dismiss, &QToolButton::clicked, changed_bar_, &QWidget::hide);
+  changed_layout->addWidget(changed_text_, 1);
+  changed_layout->addWidget(dismiss);
+  changed_bar_->hide();
   layout->addWidget(find_bar_);
+  layout->addWidget(changed_bar_);
+  layout->addWidget(header_);
   layout->addWidget(sorted_list_, 1);
+  layout->addWidget(detail_);
   layout->addWidget(plain_list_, 1);
   layout->addWidget(status);
   setWidget(content);
@@ -99,7 +146,13 @@ BrowserWindow::BrowserWindow(std::shared_ptr<aWindow::Window> window, QWidget* p
       return;
     }
     Watch(true);  // a file replaced by a rename is watched anew
+    // What the window shows now, to tell what changed outside once it is
+    // listed again (which the request does at once, if the file changed).
+    outside_before_ = ListedSnapshot();
+    listing_outside_change_ = true;
     Request(aWindow::RefreshIfChanged);
+    listing_outside_change_ = false;
+    outside_before_.reset();
   });
   connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
@@ -113,6 +166,7 @@ BrowserWindow::~BrowserWindow() { aWindow::Closed(*window_); }
 QListView* BrowserWindow::MakeList(const char* name, QAbstractItemModel* model) {
   auto* list = new QListView();
   list->setObjectName(name);
+  list->setAccessibleName(model == &sorted_model_ ? "Entries" : "Lines");
   list->setModel(model);
   list->setUniformItemSizes(true);
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -167,6 +221,10 @@ void BrowserWindow::MakeActions() {
     std::string item = SelectedText();
     Request([item](aWindow::Window& window) { aWindow::RemoveEntry(window, item); });
   });
+  AddAction("Paste", "Paste from &clipboard", QKeySequence(Qt::CTRL | Qt::Key_V), sorted, [this] {
+    std::string text = QGuiApplication::clipboard()->text().toStdString();
+    Request([text](aWindow::Window& window) { aWindow::Paste(window, text); });
+  });
   AddAction("Undo", "&Undo", QKeySequence::Undo, sorted, [this] { Request(aWindow::Undo); });
   QAction* redo = AddAction("Redo", "Re&do", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), sorted,
                             [this] { Request(aWindow::Redo); });
@@ -185,6 +243,8 @@ void BrowserWindow::MakeActions() {
   QAction* automatic =
       AddAction("AutoRefresh", "Refresh &when the file changes", QKeySequence(), both, [] {});
   automatic->setCheckable(true);
+  // Live by default: the window follows its file once it knows its path.
+  automatic->setChecked(true);
   connect(automatic, &QAction::toggled, this, &BrowserWindow::Watch);
   separate();
   AddAction("Export", "E&xport…", QKeySequence(), sorted, [this] { AskExport(); });
@@ -199,6 +259,11 @@ void BrowserWindow::Request(std::function<void(aWindow::Window&)> command) {
 void BrowserWindow::SetCaption(const std::string& caption) {
   caption_ = caption;
   setWindowTitle(explorer::ToQt(caption));
+  if (!window_->Tag.empty() && action("AutoRefresh")->isChecked()) Watch(true);
+  // A screen reader names each list by what it holds and where from.
+  QString where = explorer::ToQt(window_->listing_path.empty() ? window_->Tag : window_->listing_path);
+  sorted_list_->setAccessibleName(where.isEmpty() ? "Entries" : "Entries of " + where);
+  plain_list_->setAccessibleName(where.isEmpty() ? "Lines" : "Lines of " + where);
   emit captionChanged();
 }
 
@@ -249,11 +314,66 @@ void BrowserWindow::Hide() {
 void BrowserWindow::ShowSortedList() {
   plain_list_->hide();
   sorted_list_->show();
+  header_->setVisible(table_);
+  ShowDetail();
 }
 
 void BrowserWindow::ShowPlainList() {
   sorted_list_->hide();
+  header_->hide();
+  detail_->hide();
   plain_list_->show();
+}
+
+void BrowserWindow::OrderRows(ItemListModel::RowOrder order) {
+  // The selected entry stays selected, wherever its row goes.
+  std::string selected = SelectedText();
+  sorted_model_.SetRowOrder(order);
+  Reselect(selected, std::nullopt);
+  if (int row = sorted_list_->currentIndex().row(); row >= 0)
+    sorted_list_->scrollTo(sorted_model_.index(row, 0));
+}
+
+void BrowserWindow::ShowAsTable(bool table) {
+  table_ = table;
+  // One-line rows stand in the list's own order.
+  if (!table) {
+    QSignalBlocker quiet(header_);
+    header_->setSortIndicator(0, Qt::AscendingOrder);
+    OrderRows(ItemListModel::RowOrder::kByItem);
+  }
+  sorted_list_->setItemDelegate(table ? static_cast<QAbstractItemDelegate*>(columns_) : plain_rows_);
+  header_->setVisible(table && !sorted_list_->isHidden());
+  ShowDetail();
+  sorted_list_->viewport()->update();
+}
+
+std::optional<Data::Snapshot> BrowserWindow::ListedSnapshot() const {
+  // A long listing is not copied for the comparison: it is only said to
+  // have changed.
+  constexpr long kCompared = 200000;
+  if (sorted_list_->isHidden() || sorted_model_.Size() > kCompared) return std::nullopt;
+  Data::Snapshot snapshot;
+  for (long index = 0; index < sorted_model_.Size(); ++index) {
+    if (sorted_model_.Shadowed(index)) continue;
+    std::string_view item = sorted_model_.At(index);
+    snapshot.entries.push_back(
+        {std::string(explorer::ItemKey(item)), std::string(explorer::ItemValue(item))});
+  }
+  return snapshot;
+}
+
+void BrowserWindow::ShowDetail() {
+  // A value that its column cannot show whole: long, or of several lines.
+  constexpr size_t kLong = 60;
+  QModelIndex current = sorted_list_->currentIndex();
+  std::string_view value = current.isValid() && current.row() < sorted_model_.rowCount()
+                               ? explorer::ItemValue(ItemAtSorted(current.row()))
+                               : std::string_view();
+  bool shown =
+      table_ && !sorted_list_->isHidden() && (value.size() > kLong || value.find('\n') != value.npos);
+  if (shown) detail_->setPlainText(explorer::ToQt(value));
+  detail_->setVisible(shown);
 }
 
 // A listing collects its items, to be shown at its end; an item added
@@ -312,6 +432,11 @@ int BrowserWindow::RowOf(std::string_view text) const {
 void BrowserWindow::Reselect(const std::string& selected, const std::optional<std::string>& top) {
   QListView* list = ShownList();
   int row = selected.empty() ? -1 : RowOf(selected);
+  // An entry whose value changed (an edit, another program) is the same
+  // entry; one that went leaves the selection on the row that took its place.
+  if (row < 0 && !selected.empty() && list == sorted_list_)
+    row = sorted_model_.RowOfKey(explorer::ItemKey(selected));
+  if (row < 0 && kept_row_ >= 0) row = std::min(kept_row_, list->model()->rowCount() - 1);
   if (row >= 0) list->setCurrentIndex(list->model()->index(row, 0));
   int top_row = top ? RowOf(*top) : -1;
   if (top_row >= 0) list->scrollTo(list->model()->index(top_row, 0), QAbstractItemView::PositionAtTop);
@@ -336,6 +461,7 @@ void BrowserWindow::KeepPlace() {
   QModelIndex top = ShownList()->indexAt(QPoint(1, 1));
   kept_selection_ = SelectedText();
   kept_top_ = top.isValid() ? std::optional<std::string>(ItemAt(top.row())) : std::nullopt;
+  kept_row_ = kept_selection_->empty() ? -1 : RowOf(*kept_selection_);
 }
 
 void BrowserWindow::Progress(long lines, long total) {
@@ -353,9 +479,17 @@ void BrowserWindow::ListingEnded(const std::string& note) {
   malloc_trim(0);
 #endif
   note_->setText(explorer::ToQt(note));
+  if (listing_outside_change_) {
+    std::optional<Data::Snapshot> after = ListedSnapshot();
+    changed_text_->setText(explorer::ToQt(outside_before_ && after
+                                              ? explorer::ChangesText(Data::Changes(*outside_before_, *after))
+                                              : explorer::kChangedUncounted));
+    changed_bar_->setVisible(!changed_text_->text().isEmpty());
+  }
   if (kept_selection_) Reselect(*kept_selection_, kept_top_);
   kept_selection_.reset();
   kept_top_.reset();
+  kept_row_ = -1;
   UpdateStatus();
   emit listed();
 }
@@ -365,8 +499,11 @@ QString BrowserWindow::CountText() const {
   long all = sorted ? sorted_model_.Size() : plain_model_.Size();
   int shown = sorted ? sorted_model_.rowCount() : plain_model_.rowCount();
   QString unit = sorted ? (all == 1 ? "entry" : "entries") : (all == 1 ? "line" : "lines");
-  if (find_->text().isEmpty()) return QString("%1 %2").arg(all).arg(unit);
-  return QString("%1 of %2 %3").arg(shown).arg(all).arg(unit);
+  // Thousands apart, as "1,000,000 entries".
+  QLocale grouped = QLocale::c();
+  grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+  if (find_->text().isEmpty()) return QString("%1 %2").arg(grouped.toString(all), unit);
+  return QString("%1 of %2 %3").arg(grouped.toString(shown), grouped.toString(all), unit);
 }
 
 QString BrowserWindow::NoteText() const { return note_->text(); }

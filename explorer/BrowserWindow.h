@@ -8,12 +8,17 @@
 #include <memory>
 #include <optional>
 
+#include "databank/Data.h"
 #include "explorer/Export.h"
 #include "explorer/ListModels.h"
 #include "explorer/WindowSystem.h"
 #include "explorer/aWindow.h"
 
+class EntryColumnsDelegate;
+class EntryColumnsHeader;
+class QAbstractItemDelegate;
 class QAction;
+class QPlainTextEdit;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -68,6 +73,10 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   // Selects the next (previous) row that contains the find field's text, or
   // the text last typed there; round the end. F3 and Shift+F3.
   void FindNext(bool forward);
+  // Entries as a table (key and value columns, a detail pane for a long or
+  // multi-line value) or as the one-line rows "key = value".
+  void ShowAsTable(bool table);
+  bool ShowsTable() const { return table_; }
   // Lists of at least this many items are filtered on a thread of their own.
   void SetBackgroundFilterFrom(long items);
   // The status bar's texts: the count, and the note of the last listing.
@@ -113,6 +122,14 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   void UpdateStatus();
   void Watch(bool on);
   void ShowLongItem(QListView* list, const QPoint& at, const QPoint& global);
+  // The entries that the sorted list shows and that count (shadowed rows
+  // aside), as a snapshot; none for a long list, or while it is not shown.
+  std::optional<Data::Snapshot> ListedSnapshot() const;
+  // Orders the rows of the sorted list (the table's header), keeping the selection.
+  void OrderRows(ItemListModel::RowOrder order);
+  // The detail pane shows the current entry's value when its column cannot.
+  void ShowDetail();
+  std::string_view ItemAtSorted(int row) const { return sorted_model_.Shown(row); }
   void Reselect(const std::string& selected, const std::optional<std::string>& top);
   void KeepInArea();
 
@@ -126,6 +143,16 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   QLabel* find_count_;
   QListView* sorted_list_;
   QListView* plain_list_;
+  EntryColumnsDelegate* columns_;
+  QAbstractItemDelegate* plain_rows_ = nullptr;  // the list's own drawing of one-line rows
+  EntryColumnsHeader* header_;
+  QPlainTextEdit* detail_;
+  QWidget* changed_bar_;
+  QLabel* changed_text_;
+  // What the list showed when the file changed outside, until it is listed again.
+  std::optional<Data::Snapshot> outside_before_;
+  bool listing_outside_change_ = false;  // the listing that runs follows a change outside
+  bool table_ = false;
   QLabel* count_;
   QProgressBar* progress_;
   QLabel* note_;
@@ -135,6 +162,7 @@ class BrowserWindow : public QMdiSubWindow, public explorer::BrowserView {
   // What a refresh restores once the list is filled again.
   std::optional<std::string> kept_selection_;
   std::optional<std::string> kept_top_;
+  int kept_row_ = -1;  // the row of the kept selection, for when its entry went
   QString last_find_;
   std::optional<std::string> filter_selection_;  // the selection to restore once a filter answers  // the
                                                  // last text typed into the find field

@@ -26,4 +26,20 @@ std::string DrivePathIn(const std::string& text) {
   return text.substr(drive - 1);
 }
 
+std::vector<Data::Entry> PastedEntries(const std::string& text) {
+  std::vector<Data::Entry> entries;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find('=') != std::string::npos) {
+      Data::Entry entry{Data::KeyOfLine(line), Data::ValueOfLine(line)};
+      if (!entry.key.empty() && !entry.value.empty()) entries.push_back(std::move(entry));
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return entries;
+}
+
 }  // namespace explorer

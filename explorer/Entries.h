@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "databank/Data.h"
 
@@ -18,5 +19,10 @@ std::string_view ItemValue(std::string_view item);
 // the end ("C:\Data\bank" in "Bank = C:\Data\bank"), or "" when it holds
 // none: what following an entry opens.
 std::string DrivePathIn(const std::string& text);
+
+// The entries of the lines of `text` (LF or CR LF apart) that hold a key, "="
+// and a value, each trimmed, in their order: what a paste sets. Other lines
+// are passed over.
+std::vector<Data::Entry> PastedEntries(const std::string& text);
 
 }  // namespace explorer

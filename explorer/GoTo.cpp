@@ -35,11 +35,13 @@ class NotingWindowSystem final : public WindowSystem {
   void ShowMessage(const std::string& title, const std::string& text) override {
     screen_.ShowMessage(title, text);
   }
-  bool AskText(const std::string& title, const std::string& label, std::string& text) override {
-    return screen_.AskText(title, label, text);
+  bool AskText(const std::string& title, const std::string& label, std::string& text,
+               const Refusal& refusal) override {
+    return screen_.AskText(title, label, text, refusal);
   }
-  bool AskEntry(const std::string& title, std::string& key, std::string& value) override {
-    return screen_.AskEntry(title, key, value);
+  bool AskEntry(const std::string& title, const std::string& label, std::string& key,
+                std::string& value) override {
+    return screen_.AskEntry(title, label, key, value);
   }
   bool Confirm(const std::string& title, const std::string& text) override {
     return screen_.Confirm(title, text);
@@ -106,7 +108,14 @@ Opened GoTo(const std::string& typed) {
   if (name.find(":\\") == std::string::npos)
     for (const std::string& known : RootNames())
       if (platform::EqualsIgnoringCase(known, name)) name = known;
-  return OpenWindow(kRoot, name);
+  Opened opened = OpenWindow(kRoot, name);
+  RememberOpened(opened);
+  return opened;
+}
+
+void RememberOpened(const Opened& opened) {
+  if (opened.window != nullptr && !opened.window->Tag.empty())
+    Data::AppendSerial(MainBox::State().xRecent, "DataBank", opened.window->Tag);
 }
 
 long EntryRow(const BrowserView& view, const std::string& key, const std::string& item) {
@@ -123,14 +132,28 @@ long EntryRow(const BrowserView& view, const std::string& key, const std::string
 }
 
 bool Back() {
-  const aWindow::Window* current = MainBox::State().active_window;
+  aWindow::Window* current = MainBox::State().active_window;
   std::shared_ptr<aWindow::Window> origin = current != nullptr ? current->followed_from.lock() : nullptr;
   if (origin == nullptr || origin->view == nullptr) {
     MainBox::State().screen->ShowStatus("Back: the active window was not followed from a window still open");
     return false;
   }
+  MainBox::State().forward.push_back(current->weak_from_this());
   origin->view->Show();
   return true;
+}
+
+bool Forward() {
+  std::vector<std::weak_ptr<aWindow::Window>>& forward = MainBox::State().forward;
+  while (!forward.empty()) {
+    std::shared_ptr<aWindow::Window> next = forward.back().lock();
+    forward.pop_back();
+    if (next == nullptr || next->view == nullptr) continue;
+    next->view->Show();
+    return true;
+  }
+  MainBox::State().screen->ShowStatus("Forward: no window that Back left is still open");
+  return false;
 }
 
 }  // namespace explorer

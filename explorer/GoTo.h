@@ -40,7 +40,10 @@ std::optional<std::string> NameToOpen(const std::string& given);
 // or a name of the root databank (letter case aside; the window's caption
 // shows it as the root databank writes it). pNewWindow tells the user of a
 // name that the root databank does not hold or of a file that is not there.
+// A window shown goes on the recent list, as a followed path does.
 Opened GoTo(const std::string& typed);
+// Puts the path of the window that an opening showed on the recent list.
+void RememberOpened(const Opened& opened);
 
 // The row of the sorted list of `view` that shows `item` ("key = value"),
 // else the first whose key equals `key` (letter case aside), else -1.
@@ -50,5 +53,7 @@ long EntryRow(const BrowserView& view, const std::string& key, const std::string
 // False, and a note in the status bar, when there is none, or when it was
 // closed since.
 bool Back();
+// Forward: activates the window that Back left last, while it is open.
+bool Forward();
 
 }  // namespace explorer

@@ -4,8 +4,11 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
+#include <numeric>
 
+#include "explorer/Entries.h"
 #include "explorer/Text.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -43,20 +46,53 @@ void ItemListModel::EndListing() {
   StopBackground();
   beginResetModel();
   items_ = std::shared_ptr<explorer::ListItems>(staged_.release());
+  Arrange();
   FilterNow();
   endResetModel();
   emit filtered();
 }
 
+void ItemListModel::SetRowOrder(RowOrder order) {
+  if (order == order_kind_) return;
+  StopBackground();
+  beginResetModel();
+  order_kind_ = order;
+  Arrange();
+  FilterNow();
+  endResetModel();
+  emit filtered();
+}
+
+void ItemListModel::Arrange() {
+  order_.clear();
+  rank_.clear();
+  if (order_kind_ == RowOrder::kByItem) return;
+  order_.resize(static_cast<size_t>(Size()));
+  std::iota(order_.begin(), order_.end(), 0u);
+  if (order_kind_ == RowOrder::kByValue || order_kind_ == RowOrder::kByValueFalling)
+    std::stable_sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+      return platform::CaseInsensitiveLess(explorer::ItemValue(At(a)), explorer::ItemValue(At(b)));
+    });
+  if (order_kind_ != RowOrder::kByValue) std::reverse(order_.begin(), order_.end());
+  rank_.resize(order_.size());
+  for (size_t row = 0; row < order_.size(); ++row) rank_[order_[row]] = static_cast<uint32_t>(row);
+}
+
+void ItemListModel::ArrangeShown() {
+  if (order_.empty()) return;
+  std::sort(shown_.begin(), shown_.end(), [this](uint32_t a, uint32_t b) { return rank_[a] < rank_[b]; });
+}
+
 void ItemListModel::Add(std::string_view text) {
   StopBackground();
-  if (!all_shown_) {
+  if (!all_shown_ || !order_.empty()) {
     // Rare (a listing collects its items); the rows are filtered anew.
     beginResetModel();
     if (sorted_)
       items_->Insert(text);
     else
       items_->AddLast(text);
+    Arrange();
     FilterNow();
     endResetModel();
     return;
@@ -76,6 +112,8 @@ void ItemListModel::Clear() {
   items_ = std::make_shared<explorer::ListItems>();
   staged_.reset();
   shown_.clear();
+  order_.clear();
+  rank_.clear();
   all_shown_ = find_.Empty();
   endResetModel();
 }
@@ -101,6 +139,7 @@ void ItemListModel::FilterNow() {
   shown_.clear();
   all_shown_ = find_.Empty();
   if (!all_shown_) Matching(*items_, find_, nullptr, nullptr, shown_);
+  ArrangeShown();
 }
 
 void ItemListModel::SetFilter(const QString& text) {
@@ -136,6 +175,7 @@ void ItemListModel::SetFilter(const QString& text) {
           if (generation != generation_) return;
           beginResetModel();
           shown_ = std::move(indices);
+          ArrangeShown();
           all_shown_ = false;
           filtering_ = false;
           stale_.reset();
@@ -154,8 +194,21 @@ int ItemListModel::RowOf(std::string_view text) const {
   }
   long index = items_->FirstRowOf(text);
   if (index >= Size() || At(index) != text) return -1;
-  if (all_shown_) return static_cast<int>(index);
-  auto found = std::lower_bound(shown_.begin(), shown_.end(), static_cast<uint32_t>(index));
+  return RowOfIndex(index);
+}
+
+int ItemListModel::RowOfKey(std::string_view key) const {
+  if (!sorted_ || key.empty()) return -1;
+  // The items of a key sort together, from "key = " on.
+  long index = items_->FirstRowOf(std::string(key) + " = ");
+  if (index >= Size() || !platform::EqualsIgnoringCase(explorer::ItemKey(At(index)), key)) return -1;
+  return RowOfIndex(index);
+}
+
+int ItemListModel::RowOfIndex(long index) const {
+  if (all_shown_) return static_cast<int>(order_.empty() ? index : rank_[static_cast<size_t>(index)]);
+  auto by_row = [this](uint32_t a, uint32_t b) { return order_.empty() ? a < b : rank_[a] < rank_[b]; };
+  auto found = std::lower_bound(shown_.begin(), shown_.end(), static_cast<uint32_t>(index), by_row);
   return found != shown_.end() && *found == index ? static_cast<int>(found - shown_.begin()) : -1;
 }
 
@@ -180,7 +233,11 @@ int ItemListModel::rowCount(const QModelIndex& parent) const {
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   switch (role) {
-    case Qt::DisplayRole: return explorer::ToQt(Shown(index.row()));
+    case Qt::DisplayRole: {
+      // A line feed inside an entry is shown, not obeyed: the row stays one line.
+      QString text = explorer::ToQt(Shown(index.row()));
+      return text.replace(QChar('\n'), QChar(kLineFeedSymbol));
+    }
     case Qt::ForegroundRole:
       if (ShownShadowed(index.row()))
         return QBrush(QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
@@ -188,6 +245,7 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
       if (ShownShadowed(index.row())) return QString(kShadowedNote);
+      if (Shown(index.row()).find('\n') != std::string_view::npos) return QString::fromUtf8(kLineFeedNote);
       return {};
     default: return {};
   }

@@ -29,6 +29,10 @@ class ItemListModel : public QAbstractListModel {
  public:
   // The note of a shadowed item, as its tool tip and accessible description show it.
   static constexpr char kShadowedNote[] = "Shadowed: an earlier line of this key counts";
+  // A line feed inside an item is shown as this sign, and the item's note says why.
+  static constexpr char16_t kLineFeedSymbol = u'\u240A';
+  static constexpr char kLineFeedNote[] =
+      "\u240A: a line feed without a carriage return, which the store reads as part of this line";
 
   ~ItemListModel() override;
 
@@ -50,6 +54,12 @@ class ItemListModel : public QAbstractListModel {
   // Whether the item at `index` is a later line of a key listed before.
   bool Shadowed(long index) const { return items_->Shadowed(index); }
 
+  // The order of the rows: the items' own (for data storage, by key) or,
+  // for data storage, by value (letter case aside); rising or falling.
+  enum class RowOrder { kByItem, kByItemFalling, kByValue, kByValueFalling };
+  void SetRowOrder(RowOrder order);
+  RowOrder Order() const { return order_kind_; }
+
   // Shows the items that contain `text` (key or value, for data storage).
   void SetFilter(const QString& text);
   // Whether the rows shown still wait for the filter's answer.
@@ -61,6 +71,9 @@ class ItemListModel : public QAbstractListModel {
   bool ShownShadowed(int row) const { return Shadowed(IndexOf(row)); }
   // The row that shows `text`, or -1.
   int RowOf(std::string_view text) const;
+  // The first row of a sorted list that shows an item of `key` (letter case
+  // aside), or -1.
+  int RowOfKey(std::string_view key) const;
   // The row after (or, backward, before) `row` that contains `find`, going
   // round the end; -1 when no row does. `row` -1 starts at the first (last) row.
   int NextMatch(int row, bool forward, const explorer::FindText& find) const;
@@ -78,9 +91,16 @@ class ItemListModel : public QAbstractListModel {
   ItemListModel(bool sorted, QObject* parent);
 
  private:
+  // The row that shows item `index`, or -1 when the filter hides it.
+  int RowOfIndex(long index) const;
   long IndexOf(int row) const {
-    return all_shown_ ? row : static_cast<long>(shown_[static_cast<size_t>(row)]);
+    if (!all_shown_) return static_cast<long>(shown_[static_cast<size_t>(row)]);
+    return order_.empty() ? row : static_cast<long>(order_[static_cast<size_t>(row)]);
   }
+  // Makes order_ and rank_ for the order chosen and the items now.
+  void Arrange();
+  // Puts the rows that pass the filter into the order chosen.
+  void ArrangeShown();
   bool Passes(std::string_view text) const;
   // The indices of the items (of those `among`, when given) that pass
   // `find`; false when `stale` was set meanwhile.
@@ -97,7 +117,10 @@ class ItemListModel : public QAbstractListModel {
   std::unique_ptr<explorer::ListItems> staged_;  // the listing that runs
   explorer::FindText find_;
   bool all_shown_ = true;
-  std::vector<uint32_t> shown_;  // the items that pass the filter, by index
+  std::vector<uint32_t> shown_;  // the items that pass the filter, by index, in the rows' order
+  RowOrder order_kind_ = RowOrder::kByItem;
+  std::vector<uint32_t> order_;  // the index of each row, unless the rows are in the items' order
+  std::vector<uint32_t> rank_;   // the row of each index in order_
   bool filtering_ = false;
   long background_from_ = 50000;
   uint64_t generation_ = 0;  // of the filter; an answer for an older one is dropped

@@ -36,7 +36,7 @@ std::string StopReason(const std::string& path, long line, const explorer::FileS
 std::string ListDataStorage(Window& window, const std::string& path) {
   std::string file = Data::ResolveDatabank(path);
   explorer::FileSurvey survey = explorer::Survey(file);
-  std::string note = survey.bare_line_feeds ? explorer::kBareLineFeeds : "";
+  std::string note = survey.bare_line_feeds ? explorer::BareLineFeedsNote(file) : "";
   if (!StillOpenAfterEvents(window)) return note;
   long line = 0;
   // A file that vanishes or is locked midway ends the listing; what was

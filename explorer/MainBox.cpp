@@ -1,5 +1,7 @@
 #include "explorer/MainBox.h"
 
+#include <sys/stat.h>
+
 #include "databank/Data.h"
 #include "explorer/Listing.h"
 #include "explorer/ReSave.h"
@@ -45,7 +47,14 @@ const aWindow::Window* ActiveNonDatabank() {
 std::string NothingShown(const std::string& path, const std::string& format) {
   std::string file = Data::ResolveDatabank(path);
   std::string where = path + " (" + platform::ToHost(file) + ")";
-  if (!platform::FileExists(file)) return where + " does not exist.";
+  if (!platform::FileExists(file)) {
+    platform::HostLook look = platform::LookUp(file);
+    if (look.exists && S_ISDIR(look.info.st_mode)) return where + " is a folder, not a file.";
+    if (look.exists && S_ISREG(look.info.st_mode))
+      return where + " is a hidden file (its name begins with \".\"): no databank.";
+    if (look.exists) return where + " is no regular file.";
+    return where + " does not exist.";
+  }
   explorer::FileSurvey survey = explorer::Survey(file);
   if (!survey.readable) return where + " cannot be read.";
   if (survey.lines == 0) return where + " is empty.";
@@ -221,8 +230,9 @@ void ReSaveSorted() {
   }
   const std::string& path = found->Tag;
   if (explorer::Survey(path).bare_line_feeds) {
-    state.screen->ShowMessage("VESK", "ReSave sorted refuses " + path + ": its " + explorer::kBareLineFeeds +
-                                          ". Nothing was written.");
+    std::string file = Data::ResolveDatabank(path);
+    state.screen->ShowMessage("VESK", "ReSave sorted refuses " + path + ": " +
+                                          explorer::BareLineFeedsNote(file) + ". Nothing was written.");
     return;
   }
   std::vector<std::string> items;

@@ -26,6 +26,8 @@ struct ExplorerState {
   bool add_tds_enabled = false;
   std::array<std::shared_ptr<aWindow::Window>, 257> window_slots;
   uint8_t slot_index = 0;
+  // The windows that Back left, the last one last: Forward goes there again.
+  std::vector<std::weak_ptr<aWindow::Window>> forward;
 };
 
 ExplorerState& State();

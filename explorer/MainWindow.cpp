@@ -14,19 +14,25 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "explorer/BrowserWindow.h"
 #include "explorer/ColorScheme.h"
+#include "explorer/Favourites.h"
 #include "explorer/GoTo.h"
 #include "explorer/Navigation.h"
 #include "explorer/SearchAllWindow.h"
+#include "explorer/StartupHelp.h"
 #include "explorer/Text.h"
+#include "explorer/TextDialog.h"
+#include "explorer/ViewChoice.h"
 #include "explorer/WindowLabels.h"
 #include "platform/Hooks.h"
 
@@ -123,16 +129,17 @@ MainWindow::MainWindow(QWidget* parent)
   advanced->setObjectName("xAdvanced");
   AddAction(advanced, "xReSave", "&ReSave sorted", [] { MainBox::ReSaveSorted(); });
   AddAction(advanced, "xAddTDS", "Add/Update &TDS record", [] { MainBox::AddUpdateTdsRecord(); });
-  AddAction(advanced, "xEdit", "&Edit", nullptr)->setEnabled(false);
+  QAction* edit = AddAction(advanced, "xEdit", "&Edit", nullptr);
+  edit->setEnabled(false);
+  // It stays disabled; its tip says where entries are edited.
+  edit->setToolTip(
+      "Entries are edited in their window: F2 sets a value, Insert adds an entry, Delete removes one");
+  edit->setStatusTip(edit->toolTip());
+  advanced->setToolTipsVisible(true);
   window_menu_ = bar->addMenu("&Window");
   window_menu_->setObjectName("mWindow");
   window_commands_ = {
-      AddAction(window_menu_, "mCascade", "&Cascade",
-                [this] {
-                  // Cascaded windows keep their design size, as far as the area has room.
-                  area_->cascadeSubWindows();
-                  for (const auto& [browser, label] : LabelledWindows()) browser->ShrinkIntoArea();
-                }),
+      AddAction(window_menu_, "mCascade", "&Cascade", [this] { Cascade(); }),
       AddAction(window_menu_, "mTile", "&Tile", [this] { area_->tileSubWindows(); }),
       AddAction(window_menu_, "mCloseAll", "Close &all", [this] { area_->closeAllSubWindows(); }),
       AddAction(window_menu_, "mRefresh", "&Refresh the active window",
@@ -144,6 +151,31 @@ MainWindow::MainWindow(QWidget* parent)
                   if (BrowserWindow* browser = ActiveBrowser()) browser->action("Export")->trigger();
                 }),
   };
+  // Entries as a table or as one-line rows, for every data-storage window.
+  QAction* one_line = AddAction(window_menu_, "mOneLineRows", "&One-line rows", nullptr);
+  one_line->setCheckable(true);
+  connect(one_line, &QAction::toggled, this, [this](bool on) { RunCommand([this, on] { ChooseRows(on); }); });
+  window_commands_.append(one_line);
+  window_commands_.append(
+      AddAction(window_menu_, "mCloseWindow", "Close &window", [this] { area_->closeActiveSubWindow(); }));
+  // Ctrl+F4 is the window's own (its system menu's Close), which the menu shows.
+  window_commands_.back()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+  window_commands_.back()->setShortcutContext(Qt::WidgetShortcut);
+  // The path bar: where the window in front is; a name or path typed there
+  // and Return go to it, as Go to does.
+  QToolBar* path_bar = addToolBar("Path");
+  path_bar->setObjectName("PathBar");
+  path_bar->setMovable(false);
+  path_ = new QLineEdit();
+  path_->setObjectName("PathField");
+  path_->setAccessibleName("Path of the active window");
+  path_->setPlaceholderText("A name of C:\\FileLoc, or a path");
+  path_bar->addWidget(new QLabel(" Path: "));
+  path_bar->addWidget(path_);
+  connect(path_, &QLineEdit::returnPressed, this, [this] {
+    std::string typed = path_->text().toStdString();
+    RunCommand([typed] { explorer::GoTo(typed); });
+  });
   connect(window_menu_, &QMenu::aboutToShow, this, &MainWindow::FillWindowMenu);
   auto* search = new SearchAllWindow(this);
   addDockWidget(Qt::BottomDockWidgetArea, search);
@@ -158,6 +190,15 @@ MainWindow::MainWindow(QWidget* parent)
   AddAction(go, "mBack", "&Back", [] {
     explorer::Back();
   })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+  AddAction(go, "mForward", "Fo&rward", [] {
+    explorer::Forward();
+  })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+  AddAction(go, "mAddFavourite", "Add to fa&vourites", [this] {
+    AddFavourite();
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  favourites_menu_ = go->addMenu("F&avourites");
+  favourites_menu_->setObjectName("mFavourites");
+  connect(favourites_menu_, &QMenu::aboutToShow, this, &MainWindow::FillFavouritesMenu);
   AddAction(go, "mSearchAll", "&Search all databanks…", [search] {
     search->Begin();
   })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
@@ -165,8 +206,10 @@ MainWindow::MainWindow(QWidget* parent)
   connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* activated) {
     if (auto* browser = qobject_cast<BrowserWindow*>(activated)) {
       RunCommand([browser] { aWindow::Activate(browser->window()); });
+      ShowPath();
       return;
     }
+    path_->clear();
     // No window is active: the last one closed, or the main window lost the
     // focus. Once the closing is done, the advanced commands follow.
     QTimer::singleShot(0, this, [this] {
@@ -212,7 +255,40 @@ void MainWindow::StartUp() {
   platform::InstallWarningHook(
       [this](const std::string& text) { statusBar()->showMessage(explorer::ToQt("Warning: " + text)); });
   MainBox::StartUp(*this);
+  {
+    // The choice of rows the user made last time.
+    QSignalBlocker quiet(action("mOneLineRows"));
+    one_line_rows_ = explorer::OneLineRowsChosen();
+    action("mOneLineRows")->setChecked(one_line_rows_);
+  }
   MenusChanged();
+}
+
+void MainWindow::ChooseRows(bool one_line) {
+  if (one_line == one_line_rows_) return;
+  one_line_rows_ = one_line;
+  for (QMdiSubWindow* child : area_->subWindowList())
+    if (auto* browser = qobject_cast<BrowserWindow*>(child)) browser->ShowAsTable(!one_line);
+  explorer::ChooseOneLineRows(one_line);
+}
+
+bool MainWindow::TryStartUp() {
+  try {
+    StartUp();
+    return true;
+  } catch (const std::exception& failure) {
+    std::string text = explorer::StartupFailureText(failure);
+    if (unattended_) {
+      ShowMessage("VESK", text);
+    } else {
+      // Said where the program was started, too, to be copied from there.
+      std::fprintf(stderr, "vesk: %s\n", text.c_str());
+      QMessageBox box(QMessageBox::Critical, "VESK", explorer::ToQt(text), QMessageBox::Ok, this);
+      box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+      box.exec();
+    }
+    return false;
+  }
 }
 
 void MainWindow::RunCommand(const std::function<void()>& command) {
@@ -225,6 +301,7 @@ void MainWindow::RunCommand(const std::function<void()>& command) {
 
 explorer::BrowserView* MainWindow::CreateBrowserWindow(std::shared_ptr<aWindow::Window> window) {
   auto* browser = new BrowserWindow(std::move(window), area_);
+  browser->ShowAsTable(!one_line_rows_);
   area_->addSubWindow(browser);
   connect(browser, &BrowserWindow::commandRequested, this, &MainWindow::RunCommand);
   ListingStatus* status = listing_;
@@ -232,6 +309,8 @@ explorer::BrowserView* MainWindow::CreateBrowserWindow(std::shared_ptr<aWindow::
     status->Show(browser, browser->window().listing_path, lines, total);
   });
   connect(browser, &BrowserWindow::listed, status, [status, browser] { status->Done(browser); });
+  // A window's path is known once its final caption is set.
+  connect(browser, &BrowserWindow::captionChanged, this, &MainWindow::ShowPath);
   // A window closed during its listing ends it too.
   connect(browser, &QObject::destroyed, status, [status, browser] { status->Done(browser); });
   connect(browser, &BrowserWindow::captionChanged, this, &MainWindow::LabelWindows);
@@ -269,8 +348,13 @@ void MainWindow::ShowMessage(const std::string& title, const std::string& text) 
   box.exec();
 }
 
-bool MainWindow::AskText(const std::string& title, const std::string& label, std::string& text) {
-  QInputDialog dialog(this);
+bool MainWindow::AskText(const std::string& title, const std::string& label, std::string& text,
+                         const Refusal& refusal) {
+  explorer::TextDialog dialog(this, [this, refusal](const std::string& answer) {
+    std::string why = refusal ? refusal(answer) : "";
+    if (!why.empty()) ShowMessage("VESK", why);
+    return why.empty();
+  });
   dialog.setObjectName("AskText");
   dialog.setWindowTitle(explorer::ToQt(title));
   dialog.setLabelText(explorer::ToQt(label));
@@ -281,17 +365,24 @@ bool MainWindow::AskText(const std::string& title, const std::string& label, std
     dialog.resize(640, 320);
   }
   dialog.setTextValue(explorer::ToQt(text));
-  if (auto* box = dialog.findChild<QPlainTextEdit*>()) box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   if (dialog.exec() != QDialog::Accepted) return false;
   text = dialog.textValue().toStdString();
   return true;
 }
 
-bool MainWindow::AskEntry(const std::string& title, std::string& key, std::string& value) {
+bool MainWindow::AskEntry(const std::string& title, const std::string& label, std::string& key,
+                          std::string& value) {
   QDialog dialog(this);
   dialog.setObjectName("AskEntry");
   dialog.setWindowTitle(explorer::ToQt(title));
   auto* form = new QFormLayout(&dialog);
+  // The databank is named in the dialog, where a long path wraps, not in a
+  // title bar that would cut it.
+  auto* about = new QLabel(explorer::ToQt(label));
+  about->setObjectName("AskEntryLabel");
+  about->setWordWrap(true);
+  form->addRow(about);
+  dialog.setMinimumWidth(360);
   auto* key_field = new QLineEdit(explorer::ToQt(key));
   key_field->setObjectName("Key");
   auto* value_field = new QLineEdit(explorer::ToQt(value));
@@ -321,6 +412,64 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   RunCommand([] { MainBox::ShutDown(); });
   area_->closeAllSubWindows();
   event->accept();
+}
+
+void MainWindow::Cascade() {
+  area_->cascadeSubWindows();
+  // Each window lies lower than the one before: stacked in that order, with
+  // the active one last and on top, every title bar shows.
+  std::vector<QMdiSubWindow*> shown;
+  for (QMdiSubWindow* child : area_->subWindowList())
+    if (!child->isHidden()) shown.push_back(child);
+  std::vector<QPoint> places;
+  for (QMdiSubWindow* child : shown) places.push_back(child->pos());
+  std::sort(places.begin(), places.end(),
+            [](const QPoint& a, const QPoint& b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
+  QMdiSubWindow* active = area_->activeSubWindow();
+  std::stable_partition(shown.begin(), shown.end(),
+                        [active](QMdiSubWindow* child) { return child != active; });
+  for (size_t i = 0; i < shown.size(); ++i) {
+    shown[i]->move(places[i]);
+    shown[i]->raise();
+  }
+  // Cascaded windows keep their design size, as far as the area has room.
+  for (const auto& [browser, label] : LabelledWindows()) browser->ShrinkIntoArea();
+}
+
+void MainWindow::ShowPath() {
+  BrowserWindow* browser = ActiveBrowser();
+  if (browser == nullptr || path_->hasFocus()) return;
+  const aWindow::Window& window = browser->window();
+  path_->setText(explorer::ToQt(window.Tag.empty() ? window.listing_path : window.Tag));
+}
+
+void MainWindow::AddFavourite() {
+  BrowserWindow* browser = ActiveBrowser();
+  if (browser == nullptr || browser->window().Tag.empty()) {
+    ShowStatus("Add to favourites: no window with a path is active");
+    return;
+  }
+  std::string path = browser->window().Tag;
+  RunCommand([this, path] {
+    ShowStatus(explorer::AddFavourite(path) ? path + " is a favourite now"
+                                            : path + " is a favourite already");
+  });
+}
+
+void MainWindow::FillFavouritesMenu() {
+  FillPathMenu(favourites_menu_, explorer::Favourites, "(none yet: Add to favourites, Ctrl+D)",
+               [](const std::string& path) { explorer::GoTo(path); });
+}
+
+void MainWindow::FillPathMenu(QMenu* menu, const std::function<std::vector<std::string>()>& paths,
+                              const char* none, const std::function<void(const std::string&)>& open) {
+  menu->clear();
+  std::vector<std::string> listed;
+  RunCommand([&listed, &paths] { listed = paths(); });
+  for (const std::string& path : listed)
+    connect(menu->addAction(explorer::MenuText(path)), &QAction::triggered, this,
+            [this, path, open] { RunCommand([path, open] { open(path); }); });
+  if (listed.empty()) menu->addAction(none)->setEnabled(false);
 }
 
 BrowserWindow* MainWindow::ActiveBrowser() const {
@@ -359,11 +508,6 @@ void MainWindow::FillWindowMenu() {
 }
 
 void MainWindow::FillRecentMenu() {
-  recent_menu_->clear();
-  std::vector<std::string> recent;
-  RunCommand([&recent] { recent = MainBox::RecentDatabanks(); });
-  for (const std::string& path : recent)
-    connect(recent_menu_->addAction(explorer::MenuText(path)), &QAction::triggered, this,
-            [this, path] { RunCommand([path] { MainBox::pNewWindow("C:\\FileLoc", path); }); });
-  if (recent.empty()) recent_menu_->addAction("(none yet)")->setEnabled(false);
+  FillPathMenu(recent_menu_, MainBox::RecentDatabanks, "(none yet)",
+               [](const std::string& path) { MainBox::pNewWindow("C:\\FileLoc", path); });
 }

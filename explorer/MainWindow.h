@@ -13,6 +13,7 @@
 class BrowserWindow;
 class QAction;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QProgressBar;
 
@@ -48,6 +49,9 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
 
   // The start-up of the whole system; runs before the window is first shown.
   void StartUp();
+  // StartUp, telling a failure with what to mend (in a box, or on standard
+  // error when unattended); whether it succeeded.
+  bool TryStartUp();
 
   void SetFatalHandler(FatalHandler handler) { fatal_ = std::move(handler); }
   // With no one to answer them (vesk --screenshot), messages go to standard
@@ -65,8 +69,10 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   void SetEventInterval(qint64 milliseconds) { event_interval_ms_ = milliseconds; }
   void ShowStatus(const std::string& text) override;
   void ShowMessage(const std::string& title, const std::string& text) override;
-  bool AskText(const std::string& title, const std::string& label, std::string& text) override;
-  bool AskEntry(const std::string& title, std::string& key, std::string& value) override;
+  bool AskText(const std::string& title, const std::string& label, std::string& text,
+               const Refusal& refusal = {}) override;
+  bool AskEntry(const std::string& title, const std::string& label, std::string& key,
+                std::string& value) override;
   bool Confirm(const std::string& title, const std::string& text) override;
 
  protected:
@@ -81,17 +87,34 @@ class MainWindow : public QMainWindow, public explorer::WindowSystem {
   void LabelWindows();
   void FillWindowMenu();
   void FillRecentMenu();
+  void FillFavouritesMenu();
+  // Fills `menu` with the paths that `paths` gives, each opened by `open`;
+  // `none` stands there when there is none.
+  void FillPathMenu(QMenu* menu, const std::function<std::vector<std::string>()>& paths, const char* none,
+                    const std::function<void(const std::string&)>& open);
+  // Go ▸ Add to favourites: the active window's path.
+  void AddFavourite();
+  // The path bar shows the active window's path.
+  void ShowPath();
   BrowserWindow* ActiveBrowser() const;
+  // Window ▸ Cascade.
+  void Cascade();
+  // View ▸ One-line rows: every data-storage window shows its entries so,
+  // or as a table; the choice is kept for the next start.
+  void ChooseRows(bool one_line);
 
   QMdiArea* area_;
   QMenu* window_menu_ = nullptr;
   QMenu* recent_menu_ = nullptr;
+  QMenu* favourites_menu_ = nullptr;
+  QLineEdit* path_ = nullptr;
   QList<QAction*> window_commands_;  // Cascade, Tile, Close all, Refresh, Export
   QLabel* advanced_target_ = nullptr;
   ListingStatus* listing_ = nullptr;
   std::map<MainBox::LoadAs, QAction*> load_as_;
   FatalHandler fatal_;
   bool unattended_ = false;
+  bool one_line_rows_ = false;
   QElapsedTimer since_events_;
   qint64 event_interval_ms_;
 };

@@ -28,6 +28,10 @@ bool AskGoTo(QWidget* parent, std::string& text) {
   completer->setObjectName("GoToNames");
   completer->setCaseSensitivity(Qt::CaseInsensitive);
   field->setCompleter(completer);
+  // Return on a completion goes there: it both picks the name and accepts,
+  // once the completer has put the name into the field.
+  QObject::connect(completer, qOverload<const QString&>(&QCompleter::activated), &dialog,
+                   [&dialog] { QMetaObject::invokeMethod(&dialog, &QDialog::accept, Qt::QueuedConnection); });
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -55,7 +59,9 @@ bool SelectEntry(BrowserWindow& browser, const std::string& key, const std::stri
 BrowserWindow* OpenWithEntry(const std::string& databank, const std::string& key, const std::string& item) {
   std::optional<std::string> name = NameToOpen(databank);
   if (!name) return nullptr;
-  std::shared_ptr<aWindow::Window> window = OpenWindow("C:\\FileLoc", *name).window;
+  Opened opened = OpenWindow("C:\\FileLoc", *name);
+  RememberOpened(opened);
+  std::shared_ptr<aWindow::Window> window = opened.window;
   auto* browser = window != nullptr ? dynamic_cast<BrowserWindow*>(window->view) : nullptr;
   if (browser != nullptr && !key.empty()) SelectEntry(*browser, key, item);
   return browser;

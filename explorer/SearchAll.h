@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "databank/Data.h"
+#include "explorer/SearchMatch.h"
 
 namespace platform {
 class TextFile;
@@ -30,11 +31,17 @@ struct UnreadDatabank {
   std::string reason;
 };
 
+// The results as CSV: a "databank,key,value" header, then a record a hit
+// (CR LF), quoted where needed.
+std::string ResultsCsv(const std::deque<SearchHit>& hits);
+
 // The databank that `value` names for the search: the drive path it holds
 // (as following its entry takes it), when that path names an existing file
 // that the explorer opens as data storage (no "." in it, as MainBox's guess
-// decides); else "".
-std::string NamedDatabank(const std::string& value);
+// decides); else "". Where such a path names something that is no file to
+// read (a FIFO, a device, a link that leads nowhere or round in a loop),
+// `passed_over` receives why.
+std::string NamedDatabank(const std::string& value, std::string* passed_over = nullptr);
 
 // One search, done in slices by Step so that the windows go on working in
 // between. It reads each databank as its window would list it (the entries up
@@ -46,8 +53,10 @@ std::string NamedDatabank(const std::string& value);
 class DatabankSearch {
  public:
   // A search for `text` (contained in a key or a value, ASCII letter case
-  // aside) that begins at the databank `root`. An empty text finds nothing.
-  DatabankSearch(std::string text, const std::string& root);
+  // aside, unless `options` say otherwise) that begins at the databank
+  // `root`. An empty text finds nothing. Raises platform::Error for a
+  // regular expression that does not parse.
+  DatabankSearch(std::string text, const std::string& root, SearchOptions options = {});
   ~DatabankSearch();
   DatabankSearch(const DatabankSearch&) = delete;
   DatabankSearch& operator=(const DatabankSearch&) = delete;
@@ -68,9 +77,13 @@ class DatabankSearch {
   // The databanks read to their end or given up.
   long DatabanksRead() const { return read_; }
   const std::vector<UnreadDatabank>& Unread() const { return unread_; }
+  // The databanks named but passed over, and why: no file to read, or a
+  // file that lists no entries (empty, binary, its first line without "=").
+  // They do not count as searched.
+  const std::vector<UnreadDatabank>& PassedOver() const { return passed_over_; }
 
   // "N matches in M databanks", with the databanks searched, the one being
-  // read and those that could not be read.
+  // read, those passed over and those that could not be read.
   std::string Summary() const;
 
  private:
@@ -81,18 +94,25 @@ class DatabankSearch {
   // Reads one line of the open databank; false at the end of its listing.
   bool ReadLine(const std::function<void(const SearchHit&)>& found);
   void CloseCurrent();
+  // Names `databank` among those passed over, once.
+  void PassOver(const std::string& databank, const std::string& why);
 
-  std::string text_;
+  SearchMatch match_;
   std::deque<std::string> pending_;
   std::set<std::string> named_host_paths_;
   std::unique_ptr<platform::TextFile> file_;
   std::string reading_;
   std::string line_;
   bool current_matched_ = false;
+  long current_lines_ = 0;    // lines of the open databank read so far
+  long current_entries_ = 0;  // entries among them
+  bool current_unread_ = false;
+  std::string current_passed_over_;  // why the open databank is passed over, once known
   long matches_ = 0;
   long matched_databanks_ = 0;
   long read_ = 0;
   std::vector<UnreadDatabank> unread_;
+  std::vector<UnreadDatabank> passed_over_;
 };
 
 }  // namespace explorer

@@ -1,18 +1,23 @@
 #include "explorer/SearchAllWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "explorer/Navigation.h"
 #include "explorer/Text.h"
+#include "platform/Error.h"
+#include "platform/Rewrite.h"
 
 namespace {
 
@@ -76,6 +81,25 @@ SearchAllWindow::SearchAllWindow(QWidget* parent) : QDockWidget("Search all data
   bar->addWidget(new QLabel("Find:"));
   bar->addWidget(text_, 1);
   bar->addWidget(button_);
+  // How to compare, where to report, and the results to a file.
+  auto* options = new QHBoxLayout();
+  match_case_ = new QCheckBox("Match &case");
+  match_case_->setObjectName("SearchCase");
+  whole_words_ = new QCheckBox("Whole wor&ds");
+  whole_words_->setObjectName("SearchWords");
+  regular_expression_ = new QCheckBox("Regular e&xpression");
+  regular_expression_->setObjectName("SearchRegex");
+  filter_ = new QLineEdit();
+  filter_->setObjectName("SearchFilter");
+  filter_->setPlaceholderText("In databanks whose path holds…");
+  filter_->setClearButtonEnabled(true);
+  export_ = new QPushButton("Ex&port…");
+  export_->setObjectName("SearchExport");
+  options->addWidget(match_case_);
+  options->addWidget(whole_words_);
+  options->addWidget(regular_expression_);
+  options->addWidget(filter_, 1);
+  options->addWidget(export_);
   count_ = new QLabel("Type a text and press Enter to search every databank that C:\\FileLoc leads to.");
   count_->setObjectName("SearchCount");
   count_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -100,6 +124,7 @@ SearchAllWindow::SearchAllWindow(QWidget* parent) : QDockWidget("Search all data
   results_->installEventFilter(this);
   text_->installEventFilter(this);
   layout->addLayout(bar);
+  layout->addLayout(options);
   layout->addWidget(count_);
   layout->addWidget(results_, 1);
   setWidget(content);
@@ -110,6 +135,16 @@ SearchAllWindow::SearchAllWindow(QWidget* parent) : QDockWidget("Search all data
       Stop();
     else
       Search(text_->text());
+  });
+  connect(filter_, &QLineEdit::returnPressed, this, [this] { Search(text_->text()); });
+  connect(export_, &QPushButton::clicked, this, [this] {
+    QString file = QFileDialog::getSaveFileName(this, "Export the results", "results.csv", "CSV (*.csv)");
+    if (file.isEmpty()) return;
+    try {
+      ExportResults(file.toStdString());
+    } catch (const platform::Error& error) {
+      QMessageBox::warning(this, "VESK", explorer::ToQt(std::string("Export failed: ") + error.what()));
+    }
   });
   connect(results_, &QTableView::doubleClicked, this, &SearchAllWindow::Open);
   slices_.setInterval(0);
@@ -134,10 +169,22 @@ void SearchAllWindow::Search(const QString& text) {
     count_->setText("Type a text to search for.");
     return;
   }
-  search_ = std::make_unique<explorer::DatabankSearch>(text.toStdString(), kRoot);
+  explorer::SearchOptions options{match_case_->isChecked(), whole_words_->isChecked(),
+                                  regular_expression_->isChecked(), filter_->text().trimmed().toStdString()};
+  try {
+    search_ = std::make_unique<explorer::DatabankSearch>(text.toStdString(), kRoot, std::move(options));
+  } catch (const platform::Error& error) {
+    search_.reset();
+    count_->setText(explorer::ToQt(std::string("Nothing was searched: ") + error.what()));
+    return;
+  }
   button_->setText("Stop");
   slices_.start();
   ShowCount();
+}
+
+void SearchAllWindow::ExportResults(const std::string& host_path) const {
+  platform::ReplaceHostFile(host_path, explorer::ResultsCsv(model_.hits()));
 }
 
 void SearchAllWindow::Stop() {
@@ -177,8 +224,9 @@ void SearchAllWindow::ShowCount() {
   if (stopped_) text += "; stopped";
   count_->setText(explorer::ToQt(text));
   QStringList unread;
-  for (const explorer::UnreadDatabank& databank : search_->Unread())
-    unread << explorer::ToQt(databank.databank + ": " + databank.reason);
+  for (const auto* list : {&search_->PassedOver(), &search_->Unread()})
+    for (const explorer::UnreadDatabank& databank : *list)
+      unread << explorer::ToQt(databank.databank + ": " + databank.reason);
   count_->setToolTip(unread.join("\n"));
 }
 

@@ -10,6 +10,7 @@
 
 #include "explorer/SearchAll.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -53,6 +54,9 @@ class SearchAllWindow : public QDockWidget {
   void Search(const QString& text);
   void Stop();
   bool Running() const { return slices_.isActive(); }
+  // Writes the results as CSV to the file at the host path `host_path`
+  // (Export… asks for it); raises platform::Error when it cannot.
+  void ExportResults(const std::string& host_path) const;
 
   QLineEdit* textField() const { return text_; }
   QPushButton* button() const { return button_; }
@@ -75,6 +79,11 @@ class SearchAllWindow : public QDockWidget {
 
   QLineEdit* text_;
   QPushButton* button_;
+  QCheckBox* match_case_;
+  QCheckBox* whole_words_;
+  QCheckBox* regular_expression_;
+  QLineEdit* filter_;
+  QPushButton* export_;
   QLabel* count_;
   QTableView* results_;
   SearchResultsModel model_;

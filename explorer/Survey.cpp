@@ -1,5 +1,6 @@
 #include "explorer/Survey.h"
 
+#include "databank/Health.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 
@@ -25,6 +26,33 @@ FileSurvey Survey(const std::string& path) {
     return {};
   }
   return survey;
+}
+
+std::string BareLineFeedsNote(const std::string& path) {
+  std::vector<long> lines;
+  try {
+    platform::TextFile file(path, platform::TextFile::Mode::kRead);
+    std::string text = file.ReadRest();
+    file.Close();
+    for (const Data::Remark& remark : Data::ExamineDatabankText(text))
+      if (remark.kind == Data::Remark::Kind::kFinding && remark.text.starts_with("LF alone"))
+        lines.push_back(remark.line);
+  } catch (const platform::Error&) {
+    return "";
+  }
+  if (lines.empty()) return "";
+  if (lines.size() == 1)
+    return "line " + std::to_string(lines.front()) +
+           " ends in LF only, not CR LF: the store reads it and the next line as one (nuvik check)";
+  constexpr size_t kNamed = 5;
+  std::string named;
+  for (size_t i = 0; i < lines.size() && i < kNamed; ++i) {
+    bool last = i + 1 == lines.size() || i + 1 == kNamed;
+    named += (i == 0 ? "" : last && lines.size() <= kNamed ? " and " : ", ") + std::to_string(lines[i]);
+  }
+  if (lines.size() > kNamed) named += " and " + std::to_string(lines.size() - kNamed) + " more";
+  return "lines " + named +
+         " end in LF only, not CR LF: the store reads each with the line after it as one (nuvik check)";
 }
 
 }  // namespace explorer

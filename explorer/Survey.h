@@ -17,7 +17,10 @@ struct FileSurvey {
 // The survey of the file at `path`; an empty one for a file that cannot be read.
 FileSurvey Survey(const std::string& path);
 
-// The warning for a file whose lines end in a line feed alone.
-constexpr char kBareLineFeeds[] = "lines end in LF only, not CR LF: the store reads the file as one line";
+// The warning for the file at `path`, whose survey found a line feed without
+// a carriage return: the lines that end so, as the databank health check
+// ("nuvik check") numbers them, and what the store makes of them; "" when
+// there is none.
+std::string BareLineFeedsNote(const std::string& path);
 
 }  // namespace explorer

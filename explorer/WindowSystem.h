@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,9 +68,15 @@ class WindowSystem {
   // A modal message with an OK button; returns when the user closed it.
   virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
   // Modal questions; each returns false when the user cancelled it. `text`,
-  // `key` and `value` come in as the suggested answers.
-  virtual bool AskText(const std::string& title, const std::string& label, std::string& text) = 0;
-  virtual bool AskEntry(const std::string& title, std::string& key, std::string& value) = 0;
+  // `key` and `value` come in as the suggested answers. An answer that
+  // `refusal` refuses (it returns why; "" accepts) is told, and the question
+  // stays open with what the user typed.
+  using Refusal = std::function<std::string(const std::string& answer)>;
+  virtual bool AskText(const std::string& title, const std::string& label, std::string& text,
+                       const Refusal& refusal = {}) = 0;
+  // `label` says what the entry is for (which databank), above the fields.
+  virtual bool AskEntry(const std::string& title, const std::string& label, std::string& key,
+                        std::string& value) = 0;
   virtual bool Confirm(const std::string& title, const std::string& text) = 0;
 };
 

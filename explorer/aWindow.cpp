@@ -33,6 +33,8 @@ void Follow(Window& window, const std::string& selected_text) {
   // would be offered again and fail again.
   if (opened.shown) Data::AppendSerial(MainBox::State().xRecent, "DataBank", path);
   if (opened.window != nullptr) opened.window->followed_from = window.weak_from_this();
+  // A new way on ends the way back's way forward.
+  if (opened.shown) MainBox::State().forward.clear();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "explorer/LineChanges.h"
 #include "explorer/WindowSystem.h"
 #include "platform/Files.h"
 
@@ -17,6 +18,10 @@ struct EditStep {
   std::string key;
   std::string before;
   std::string after;
+  // The lines the edit took out and put in, when the file was known to hold
+  // the whole text the edit left: Undo and Redo then restore the lines
+  // exactly, in their places, on that very text.
+  std::optional<explorer::LineChanges> lines;
 };
 
 struct Window : std::enable_shared_from_this<Window> {
@@ -57,6 +62,10 @@ void RefreshIfChanged(Window& window);
 void SetValue(Window& window, const std::string& item);
 void AddEntry(Window& window);
 void RemoveEntry(Window& window, const std::string& item);
+// Sets the entries of the lines "key = value" (or "key=value") of `text`,
+// as copied from a window: each an edit of its own, as F2 (a key listed)
+// or Insert (one that is not) makes it, asked about and undone alike.
+void Paste(Window& window, const std::string& text);
 // Undoes the window's last edit, or redoes the last one undone, as a
 // compare-and-set against what that edit left: refused, with a message, when
 // the entry changed since (and dropped from the list then).

@@ -139,15 +139,12 @@ int main(int argc, char** argv) {
   parser.process(application);
 
   MainWindow window;
-  try {
-    window.StartUp();
-  } catch (const std::exception& error) {
-    window.ShowMessage("VESK", error.what());
-    return 1;
-  }
-  CloseOnTermination(window);
+  // With no one to answer a box (a picture is taken), even a failed start-up
+  // is told on standard error.
   bool screenshot = parser.isSet(screenshot_option);
   window.SetUnattended(screenshot);
+  if (!window.TryStartUp()) return 1;
+  CloseOnTermination(window);
   if (screenshot) {
     window.resize(1000, 700);
     window.show();

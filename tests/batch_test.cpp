@@ -111,6 +111,71 @@ TEST_F(BatchTest, SeveralChangesAreOneReplacementThatAFaultLeavesWhole) {
   EXPECT_EQ(ReadFile("C:\\db"), "A=1\r\nB=2\r\n");
 }
 
+// A preview is what the batch would write, byte for byte, and writes and
+// logs nothing itself: it shows the lines a standard method drops and where
+// the key's line ends up.
+TEST_F(BatchTest, APreviewIsWhatTheBatchWouldWriteAndWritesNothing) {
+  struct Case {
+    const char* name;
+    const char* before;  // nullptr: no file
+    Changes changes;
+    Conditions conditions;
+    bool applied;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"in place, padded",
+       "=no key\r\nA = abc\r\n\r\nB=\r\n",
+       {{"A", "x"}},
+       {},
+       true,
+       "=no key\r\nA =x   \r\n\r\nB=\r\n"},
+      {"the standard method drops blank lines and lines that begin or end with \"=\"",
+       "=no key\r\nA = abc\r\n\r\n[section]\r\nB=\r\nlone CR\rC = 1",
+       {{"A", "longer"}},
+       {},
+       true,
+       "[section]\r\nlone CR\r\nC = 1\r\nA=longer\r\n"},
+      {"a removal takes every line of the key",
+       "K = x\r\nO = 1\r\nk = y\r\n",
+       {{"K", ""}},
+       {},
+       true,
+       "O = 1\r\n"},
+      {"an absent key is appended",
+       "A = 1\r\nno equals",
+       {{"B", "2"}},
+       {},
+       true,
+       "A = 1\r\nno equals\r\nB=2\r\n"},
+      {"several changes",
+       "A=1\r\nB=2\r\n",
+       {{"A", "10"}, {"B", ""}, {"C", "3"}},
+       {},
+       true,
+       "A=10\r\nC=3\r\n"},
+      {"a condition that fails changes nothing", "A=1\r\n", {{"A", "5"}}, {{"A", "2"}}, false, "A=1\r\n"},
+      {"a missing databank", nullptr, {{"A", "1"}}, {}, true, "A=1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Host("C:\\db"));
+    if (c.before != nullptr) WriteFile("C:\\db", c.before);
+    ClearLog();
+    Data::BatchPreview preview = Data::PreviewBatch("C:\\db", c.changes, c.conditions);
+    EXPECT_EQ(preview.outcome.applied, c.applied);
+    EXPECT_EQ(preview.before, c.before == nullptr ? "" : c.before);
+    EXPECT_EQ(preview.after, c.after);
+    EXPECT_EQ(Exists("C:\\db"), c.before != nullptr);
+    if (c.before != nullptr) {
+      EXPECT_EQ(ReadFile("C:\\db"), c.before);
+    }
+    EXPECT_TRUE(LogMessages().empty());
+    Data::ApplyBatch("C:\\db", c.changes, c.conditions);
+    EXPECT_EQ(ReadFile("C:\\db"), c.after);
+  }
+}
+
 TEST_F(BatchTest, ChangesBetweenSnapshotsCountOnlyTheEntriesThatCount) {
   EXPECT_FALSE(Data::TakeSnapshot("C:\\db").stamp);
   WriteFile("C:\\db", "A=1\r\nB=2\r\nb=3\r\nC=\r\nE=7\r\nfree text\r\n = orphan\r\n");

@@ -122,6 +122,40 @@ TEST_F(Nuvik, VeskScreenshotOfAnOpeningThatShowsAMessageSaysItAndEnds) {
   ::setenv("PATH", path.c_str(), 1);
   ::unsetenv("QT_QPA_PLATFORM");
 }
+// A start-up that fails while a picture is taken says so on standard error,
+// with the folder that is missing and how to mend it, and ends with status 1
+// instead of waiting behind a box that no one can close.
+TEST_F(Nuvik, VeskScreenshotOfAFailedStartUpSaysWhatToMendAndEnds) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  struct Case {
+    const char* name;
+    const char* file_loc;
+    const char* program_dir;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"Temporary path names a missing folder",
+       "Temporary path = C:\\Missing\r\n",
+       "C:\\Prog",
+       {"vesk: VESK: Vesk could not start: ", "The folder C:\\Missing (", "\"Temporary path\"",
+        "mkdir -p '" + Host("C:\\Missing") + "'", "nuvik set 'C:\\FileLoc' 'Temporary path'"}},
+      {"the program folder is missing",
+       "Temporary path = C:\\Prog\r\n",
+       "C:\\NoProg",
+       {"The program folder C:\\NoProg (", "mkdir -p '" + Host("C:\\NoProg") + "'", "NUVIK_PROGRAM_DIR"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("C:\\FileLoc", c.file_loc);
+    ::setenv("NUVIK_PROGRAM_DIR", c.program_dir, 1);
+    std::string picture = Host("C:\\shot.png");
+    ProgramResult shot = RunProgram(VESK_BINARY, {"--open", "FileLoc", "--screenshot", picture});
+    EXPECT_EQ(shot.status, 1) << shot.err;
+    for (const std::string& said : c.said) EXPECT_NE(shot.err.find(said), std::string::npos) << shot.err;
+    EXPECT_NE(::access(picture.c_str(), F_OK), 0);
+  }
+  ::setenv("NUVIK_PROGRAM_DIR", "C:\\Prog", 1);
+  ::unsetenv("QT_QPA_PLATFORM");
+}
 #endif
 
 TEST_F(Nuvik, ScriptingFormsExitStatusNullJsonAndStandardInput) {

@@ -26,10 +26,8 @@ class WriteLock;
 // visible to Query until Commit.
 class Batch {
  public:
-  // Reads the databank `databank`, whose file is at the resolved `path`. A
-  // batch made for a preview reads the file as it stands, without the lock:
-  // it takes no swap file over, and is never committed.
-  Batch(const std::string& databank, const std::string& path, bool for_preview = false);
+  // Reads the databank `databank`, whose file is at the resolved `path`.
+  Batch(const std::string& databank, const std::string& path);
 
   // Set(databank, key, value), refusals included.
   void Set(const std::string& key, std::string value);
@@ -45,15 +43,17 @@ class Batch {
   // first line's, trimmed; "" when absent), as Query would answer from it.
   std::string Holds(const std::string& key) const;
 
-  // The text as the steps so far left it: what Commit would write.
-  std::string Text() const;
-
   // Writes the text when a step changed it (nothing is written otherwise),
   // then logs each step's lines as Set and RemoveEntry log them. Returns the
   // file serial of the new file, 0 when nothing was written. The store's
   // caches need no word: their rows are checked by the file's stamp, and the
   // replacement is a new file.
   int Commit(const WriteLock& held);
+
+  // The databank's text as the steps so far left it, as Commit would write it.
+  std::string Text() const;
+  // The text as read ("" for a missing file).
+  const std::string& Read() const { return read_; }
 
  private:
   struct Step {
@@ -102,8 +102,5 @@ class Batch {
   size_t indexed_ = 0;
   std::vector<Step> steps_;
 };
-
-// The entries that count in a databank's text, as a snapshot holds them.
-std::vector<Entry> EntriesThatCount(std::string_view text);
 
 }  // namespace Data

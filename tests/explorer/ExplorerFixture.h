@@ -8,16 +8,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
 #include <cstdlib>
@@ -29,6 +32,7 @@
 
 #include "databank/Data.h"
 #include "explorer/BrowserWindow.h"
+#include "explorer/EntryColumns.h"
 #include "explorer/MainBox.h"
 #include "explorer/MainWindow.h"
 #include "explorer/ReSave.h"
@@ -46,8 +50,10 @@ class ExplorerFixture : public QObject {
   std::vector<std::string> fatal_;
   std::vector<QString> messages_;  // texts of message boxes, closed as they come
   QTimer* closer_ = nullptr;
-  bool confirm_ = true;  // how the fixture answers a question
-  QStringList replies_;  // what it types into a dialog's fields
+  bool confirm_ = true;        // how the fixture answers a question
+  QStringList replies_;        // what it types into a dialog's fields
+  int dialogs_ = 0;            // the dialogs it answered
+  QStringList entry_dialogs_;  // the title and the text of each entry dialog, "TITLE: TEXT"
 
   std::string Host(const std::string& windows_path) const { return sandbox_->Host(windows_path); }
   void Write(const std::string& windows_path, const std::string& bytes) const {
@@ -102,13 +108,14 @@ class ExplorerFixture : public QObject {
     return items;
   }
 
-  // The Window menu's items for the open windows, after its commands.
+  // The Window menu's items for the open windows, after its commands (which
+  // have names of their own).
   QList<QAction*> WindowItems() const {
     auto* menu = window_->findChild<QMenu*>("mWindow");
     emit menu->aboutToShow();
     QList<QAction*> windows;
     for (QAction* item : menu->actions())
-      if (item->isCheckable()) windows << item;
+      if (item->isCheckable() && item->objectName().isEmpty()) windows << item;
     return windows;
   }
 
@@ -151,6 +158,15 @@ class ExplorerFixture : public QObject {
     return content;
   }
 
+  // Saves the main window as docs/NAME.png where VESK_SCREENSHOTS names a folder.
+  void Screenshot(const char* name) {
+    const char* folder = std::getenv("VESK_SCREENSHOTS");
+    if (folder == nullptr || *folder == '\0') return;
+    window_->resize(900, 560);
+    QApplication::processEvents();
+    QVERIFY(window_->grab().save(QString(folder) + "/" + name + ".png", "PNG"));
+  }
+
   // Every test begins in a fresh world with a started main window.
   void SetUp() {
     sandbox_.emplace("vesk-test", "C:\\Vesk");
@@ -168,6 +184,8 @@ class ExplorerFixture : public QObject {
     messages_.clear();
     confirm_ = true;
     replies_.clear();
+    dialogs_ = 0;
+    entry_dialogs_.clear();
     closer_ = new QTimer(this);
     closer_->setInterval(10);
     connect(closer_, &QTimer::timeout, [this] {
@@ -179,9 +197,11 @@ class ExplorerFixture : public QObject {
         else
           box->accept();
       } else if (auto* ask = qobject_cast<QInputDialog*>(modal)) {
+        ++dialogs_;
         ask->setTextValue(replies_.value(0));
         ask->accept();
       } else if (modal != nullptr && modal->objectName() == "AskEntry") {
+        entry_dialogs_ << modal->windowTitle() + ": " + modal->findChild<QLabel*>("AskEntryLabel")->text();
         modal->findChild<QLineEdit*>("Key")->setText(replies_.value(0));
         modal->findChild<QLineEdit*>("Value")->setText(replies_.value(1));
         static_cast<QDialog*>(modal)->accept();

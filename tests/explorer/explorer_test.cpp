@@ -399,16 +399,100 @@ class ExplorerTest : public ExplorerFixture {
     QCOMPARE(window_->windowTitle(), QString("C:\\Data\\other"));
   }
 
+  // Entries show as a table: key and value columns under a header that
+  // resizes them, and a detail pane for a value that its column cannot show
+  // whole. The one-line rows are one click away, and the choice is kept.
+  void entriesShowAsATableAndTheRowsChoiceIsKept() {
+    std::string long_value(200, 'v');
+    Write("C:\\Data\\table", "Long = " + long_value + "\r\nLines = one\ntwo\r\nShort = s\r\n");
+    BrowserWindow* window = Opened("C:\\Data\\table");
+    QListView* list = window->sortedList();
+    auto* header = window->findChild<QHeaderView*>("EntryColumns");
+    auto* detail = window->findChild<QPlainTextEdit*>("EntryDetail");
+    QVERIFY(window->ShowsTable() && header->isVisible());
+    QCOMPARE(header->model()->headerData(0, Qt::Horizontal).toString(), QString("Key"));
+    QCOMPARE(header->model()->headerData(1, Qt::Horizontal).toString(), QString("Value"));
+    auto* columns = dynamic_cast<EntryColumnsDelegate*>(list->itemDelegate());
+    QVERIFY(columns != nullptr);
+    header->resizeSection(0, 77);
+    QCOMPARE(columns->KeyWidth(), 77);
+    const struct {
+      std::string item;
+      QString detail;  // empty: the pane is hidden
+    } cases[] = {
+        {"Long = " + long_value, QString::fromStdString(long_value)},
+        {"Lines = one\xE2\x90\x8Atwo", "one\ntwo"},  // the row shows the line feed as a sign
+        {"Short = s", ""},
+    };
+    for (const auto& c : cases) {
+      Select(list, c.item);
+      QCOMPARE(detail->isVisible(), !c.detail.isEmpty());
+      if (!c.detail.isEmpty()) QCOMPARE(detail->toPlainText(), c.detail);
+    }
+
+    Trigger("mOneLineRows");
+    QVERIFY(!window->ShowsTable() && !header->isVisible());
+    QVERIFY(dynamic_cast<EntryColumnsDelegate*>(list->itemDelegate()) == nullptr);
+    Select(list, "Long = " + long_value);
+    QVERIFY(!detail->isVisible());
+    QCOMPARE(Data::Query("C:\\Vesk\\VESK Settings", "Rows"), Bytes("one line"));
+    // The next start keeps the choice.
+    window_->close();
+    Start();
+    QVERIFY(window_->action("mOneLineRows")->isChecked());
+    QVERIFY(!Opened("C:\\Data\\table")->ShowsTable());
+    Trigger("mOneLineRows");
+    QVERIFY(Browsers().back()->ShowsTable());
+    QCOMPARE(Data::Query("C:\\Vesk\\VESK Settings", "Rows"), Bytes("table"));
+    QVERIFY(fatal_.empty());
+  }
+
+  // A click on a column's label orders the rows by it, a second click the
+  // other way; the selection stays on its entry; find and F3 go by the rows
+  // shown. The one-line rows keep the list's own order.
+  void theTableSortsByKeyOrValue() {
+    Write("C:\\Data\\sort", "b = 3\r\nA = 2\r\nc = 1\r\nd = 10\r\n");
+    BrowserWindow* window = Opened("C:\\Data\\sort");
+    QListView* list = window->sortedList();
+    auto* header = window->findChild<QHeaderView*>("EntryColumns");
+    Select(list, "A = 2");
+    const struct {
+      int column;
+      Qt::SortOrder order;
+      std::vector<std::string> rows;
+    } cases[] = {
+        {1, Qt::AscendingOrder, {"c = 1", "d = 10", "A = 2", "b = 3"}},
+        {1, Qt::DescendingOrder, {"b = 3", "A = 2", "d = 10", "c = 1"}},
+        {0, Qt::DescendingOrder, {"d = 10", "c = 1", "b = 3", "A = 2"}},
+        {0, Qt::AscendingOrder, {"A = 2", "b = 3", "c = 1", "d = 10"}},
+    };
+    for (const auto& c : cases) {
+      header->setSortIndicator(c.column, c.order);
+      QCOMPARE(Items(list), c.rows);
+      QCOMPARE(window->SelectedText(), Bytes("A = 2"));
+    }
+    header->setSortIndicator(1, Qt::AscendingOrder);
+    window->SetBackgroundFilterFrom(1);  // as a long list is filtered: on a thread of its own
+    window->findField()->setText("1");   // the rows that hold a 1, in the rows' order
+    QTRY_COMPARE(Items(list), (std::vector<std::string>{"c = 1", "d = 10"}));
+    window->findField()->clear();
+    Trigger("mOneLineRows");
+    QCOMPARE(Items(list), (std::vector<std::string>{"A = 2", "b = 3", "c = 1", "d = 10"}));
+    QVERIFY(fatal_.empty());
+  }
+
   void resizingFitsTheLists() {
     MainBox::pNewWindow("", "C:\\Data\\other");
     BrowserWindow* other = Browsers().back();
     other->resize(500, 400);
-    // The list and the status bar under it share the room that the window gives.
+    // The columns' header, the list and the status bar under it share the
+    // room that the window gives.
     QWidget* room = other->sortedList()->parentWidget();
     QCOMPARE(room->size(), QSize((500 * 15 - 100) / 15, (400 * 15 - 350) / 15));
     QCOMPARE(other->sortedList()->width(), room->width());
     auto* status = room->findChild<QStatusBar*>();
-    QCOMPARE(other->sortedList()->height() + status->height(), room->height());
+    auto* header = room->findChild<QHeaderView*>("EntryColumns");
+    QCOMPARE(header->height() + other->sortedList()->height() + status->height(), room->height());
     other->ShowPlainList();
     QCOMPARE(other->plainList()->width(), other->sortedList()->width());
   }
@@ -529,7 +613,7 @@ class ExplorerTest : public ExplorerFixture {
     QCOMPARE(seen_maximum, 3000);
     QVERIFY(most > 0 && most <= 3001);  // the end's step counts too
     QVERIFY(big->findChild<QProgressBar*>()->isHidden());
-    QCOMPARE(big->CountText(), QString("3000 entries"));
+    QCOMPARE(big->CountText(), QString("3,000 entries"));
   }
 
   // A write that goes on without the writers' lock (no lock file could be
@@ -561,7 +645,7 @@ class ExplorerTest : public ExplorerFixture {
       QCOMPARE(list->model()->rowCount(), rows);
     }
     big->findField()->setText("key12");
-    QCOMPARE(big->CountText(), QString("11 of 1000 entries"));
+    QCOMPARE(big->CountText(), QString("11 of 1,000 entries"));
     std::vector<std::string> found = Items(list);
     QVERIFY(std::all_of(found.begin(), found.end(),
                         [](const std::string& item) { return item.find("Key12") == 0; }));
@@ -610,11 +694,38 @@ class ExplorerTest : public ExplorerFixture {
     QCOMPARE(big->SelectedText(), Bytes("Key200 = value 200"));
     QCOMPARE(list->indexAt(QPoint(1, 1)).data().toString().toStdString(), top);
     QCOMPARE(big->windowTitle(), QString("C:\\Data\\big | DSP"));
-    // An entry that is gone leaves nothing selected.
+    // An entry that is gone leaves the selection on the row that took its
+    // place, here the last one.
     BigDatabank("C:\\Data\\big", 100);
     Press(list, Qt::Key_F5);
     QCOMPARE(big->SortedCount(), 100L);
-    QCOMPARE(big->SelectedText(), Bytes(""));
+    QCOMPARE(big->SelectedText(), Bytes("Key99 = value 99"));
+  }
+
+  // A window follows its file by default: a change outside lists it again,
+  // keeps the selection, and a bar says what changed until it is closed.
+  void aChangeOutsideIsListedAndTold() {
+    Write("C:\\Data\\live", "Colour = red\r\nSize = 1\r\nOld = x\r\n");
+    BrowserWindow* window = Opened("C:\\Data\\live");
+    QListView* list = window->sortedList();
+    Select(list, "Colour = red");
+    auto* bar = window->findChild<QWidget*>("ChangedBar");
+    QVERIFY(window->action("AutoRefresh")->isChecked() && !bar->isVisible());
+    Write("C:\\Data\\live", "Colour = red\r\nSize = 5\r\nNew = y\r\n");  // another program
+    QTRY_COMPARE(Items(list), (std::vector<std::string>{"Colour = red", "New = y", "Size = 5"}));
+    QTRY_VERIFY(bar->isVisible());
+    QCOMPARE(window->findChild<QLabel*>("ChangedText")->text(),
+             QString("Changed outside: \"New\" added: \"y\"; \"Size\": \"1\" → \"5\"; \"Old\" removed"));
+    QCOMPARE(window->SelectedText(), Bytes("Colour = red"));
+    Screenshot("changed-outside");
+    window->findChild<QToolButton*>("ChangedBarClose")->click();
+    QVERIFY(!bar->isVisible());
+    // The window's own edits are no change outside.
+    replies_ = {"blue"};
+    Press(list, Qt::Key_F2);
+    QTest::qWait(700);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(fatal_.empty());
   }
 
   void autoRefreshListsABurstOfChangesOnce() {

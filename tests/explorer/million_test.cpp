@@ -114,7 +114,7 @@ class MillionTest : public ExplorerFixture {
     QCOMPARE(list->model()->rowCount(), 3001);
     QCOMPARE(big->SelectedText(), Bytes("Key2000 = value 2000"));
     QCOMPARE(list->indexAt(QPoint(1, 1)).data().toString().toStdString(), top);
-    QCOMPARE(big->CountText(), QString("3001 entries"));
+    QCOMPARE(big->CountText(), QString("3,001 entries"));
   }
 
   // The find rule, in the byte search for ASCII texts and in the QString
@@ -185,7 +185,7 @@ class MillionTest : public ExplorerFixture {
     QTest::qWait(50);  // a stale answer would come by now
     QCOMPARE(answers.size(), 1);
     QCOMPARE(Items(big->sortedList()), Passing(items, "1234"));
-    QCOMPARE(big->CountText(), QString("%1 of 20000 entries").arg(Passing(items, "1234").size()));
+    QCOMPARE(big->CountText(), QString("%1 of 20,000 entries").arg(Passing(items, "1234").size()));
     QCOMPARE(big->SelectedText(), Bytes("Key1234 = value 1234"));
     // Typing on narrows the rows of the last answer; taking a character
     // back looks at every item again.
@@ -305,7 +305,7 @@ class MillionTest : public ExplorerFixture {
     QVERIFY(most > 1000 && most <= 3001);
     QVERIFY(own_most > 1000);
     QVERIFY(!label->isVisible() && !bar->isVisible());
-    QCOMPARE(big->CountText(), QString("3000 entries"));
+    QCOMPARE(big->CountText(), QString("3,000 entries"));
   }
 
   // F3 and Shift+F3 select the next and the previous row that holds the

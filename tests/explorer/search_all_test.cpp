@@ -1,5 +1,8 @@
 // Searching every databank, Go to, opening with an entry selected, and Back,
 // through the explorer's real windows under the offscreen platform.
+#include <sys/stat.h>
+
+#include <QCheckBox>
 #include <QCompleter>
 #include <QMenuBar>
 #include <QPushButton>
@@ -184,6 +187,55 @@ class SearchAllTest : public ExplorerFixture {
     QVERIFY(fatal_.empty());
   }
 
+  // The search's options: letter case, whole words, a regular expression,
+  // the databanks whose hits count; the results go to a CSV file.
+  void searchOptionsNarrowWhatIsFoundAndTheResultsExport() {
+    NestedWorld();
+    SearchAllWindow* search = SearchFor("colour");
+    auto* match_case = search->findChild<QCheckBox*>("SearchCase");
+    auto* words = search->findChild<QCheckBox*>("SearchWords");
+    auto* regex = search->findChild<QCheckBox*>("SearchRegex");
+    auto* filter = search->findChild<QLineEdit*>("SearchFilter");
+    const struct {
+      const char* text;
+      bool match_case, words, regex;
+      const char* filter;
+      std::vector<std::string> found;
+    } cases[] = {
+        {"Colour", true, false, false, "", {"C:\\Data\\b | Colour | blue"}},
+        {"colour", false, true, false, "", {"C:\\Data\\a | colour | red", "C:\\Data\\b | Colour | blue"}},
+        {"^sha.e$", false, false, true, "", {"C:\\Data\\c | shade | COLOURLESS"}},
+        {"COLOUR|blue",
+         true,
+         false,
+         true,
+         "",
+         {"C:\\Data\\b | Colour | blue", "C:\\Data\\c | shade | COLOURLESS"}},
+        {"colour", false, false, false, "data\\b", {"C:\\Data\\b | Colour | blue"}},
+    };
+    for (const auto& c : cases) {
+      match_case->setChecked(c.match_case);
+      words->setChecked(c.words);
+      regex->setChecked(c.regex);
+      filter->setText(c.filter);
+      search->Search(c.text);
+      QTRY_VERIFY(!search->Running());
+      QCOMPARE(Results(search), c.found);
+    }
+    std::string csv = Host("C:\\results.csv");
+    search->ExportResults(csv);
+    QCOMPARE(Read("C:\\results.csv"), Bytes("databank,key,value\r\nC:\\Data\\b,Colour,blue\r\n"));
+
+    regex->setChecked(true);
+    filter->clear();
+    search->Search("(");
+    QVERIFY(!search->Running());
+    QVERIFY2(
+        search->countLabel()->text().startsWith("Nothing was searched: search: not a regular expression: ("),
+        qPrintable(search->countLabel()->text()));
+    QVERIFY(fatal_.empty());
+  }
+
   void anUnreadableDatabankIsCountedAndNamed() {
     NestedWorld();
     Write("C:\\FileLoc", Read("C:\\FileLoc") + "Locked = C:\\Data\\locked\r\nTorn = C:\\Data\\torn\r\n");
@@ -206,6 +258,36 @@ class SearchAllTest : public ExplorerFixture {
     QVERIFY2(reasons.contains("C:\\Data\\locked: open: permission denied") &&
                  reasons.contains("C:\\Data\\torn: read"),
              qPrintable(reasons));
+    QVERIFY(fatal_.empty());
+  }
+
+  // What the search passes over is named with its reason, and not counted
+  // as searched: an empty file, binary data, a first line without "=", a
+  // FIFO, a link loop.
+  void whatTheSearchPassesOverIsNamed() {
+    Write("C:\\FileLoc",
+          "Temporary path = C:\\Temp\r\nEmpty = C:\\Data\\empty\r\nBinary = C:\\Data\\binary\r\n"
+          "Text = C:\\Data\\text\r\nFifo = C:\\Data\\fifo\r\nLoop = C:\\Data\\loop\r\nA = C:\\Data\\a\r\n");
+    Write("C:\\Data\\empty", "");
+    Write("C:\\Data\\binary", std::string("\x7f"
+                                          "ELF\x02\x01\0\0colour=1\r\n",
+                                          16));
+    Write("C:\\Data\\text", "a note\r\ncolour = after it\r\n");
+    Write("C:\\Data\\a", "colour = red\r\n");
+    QCOMPARE(::mkfifo(Host("C:\\Data\\fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(Host("C:\\Data\\loop2"), Host("C:\\Data\\loop"));
+    std::filesystem::create_symlink(Host("C:\\Data\\loop"), Host("C:\\Data\\loop2"));
+    SearchAllWindow* search = SearchFor("colour");
+    QCOMPARE(Results(search), std::vector<std::string>{"C:\\Data\\a | colour | red"});
+    QCOMPARE(search->countLabel()->text(),
+             QString("1 match in 1 databank (2 searched); 5 passed over: C:\\Data\\fifo, C:\\Data\\loop, "
+                     "C:\\Data\\empty, C:\\Data\\binary, C:\\Data\\text"));
+    QString reasons = search->countLabel()->toolTip();
+    for (const char* reason : {"C:\\Data\\fifo: not a regular file",
+                               "C:\\Data\\loop: a link that leads nowhere or round in a loop",
+                               "C:\\Data\\empty: empty", "C:\\Data\\binary: holds binary data",
+                               "C:\\Data\\text: lists no entries: its first line has no \"=\""})
+      QVERIFY2(reasons.contains(reason), qPrintable(reasons));
     QVERIFY(fatal_.empty());
   }
 
@@ -287,6 +369,31 @@ class SearchAllTest : public ExplorerFixture {
     QVERIFY(fatal_.empty());
   }
 
+  // Return on a name that the completion offers goes there at once.
+  void goToGoesWithOneReturnFromTheCompletions() {
+    bool typed = false;
+    QTimer typist;
+    typist.setInterval(5);
+    connect(&typist, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (typed || dialog == nullptr || dialog->objectName() != "GoTo") return;
+      typed = true;
+      auto* field = dialog->findChild<QLineEdit*>("GoToText");
+      QTest::keyClicks(field, "ord");
+      QAbstractItemView* popup = field->completer()->popup();
+      QVERIFY(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+      QTest::keyClick(popup, Qt::Key_Down);
+      QTest::keyClick(popup, Qt::Key_Return);
+    });
+    typist.start();
+    size_t windows = Browsers().size();
+    Press(window_.get(), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(typed);
+    QCOMPARE(Browsers().size(), windows + 1);
+    QCOMPARE(Active()->windowTitle(), QString("Orders | CFP"));
+    QVERIFY(fatal_.empty());
+  }
+
   void openWithEntrySelectsTheFirstEntryOfTheKey() {
     // What vesk --open NAME --select KEY does.
     BigDatabank("C:\\Data\\big", 3000);
@@ -316,6 +423,58 @@ class SearchAllTest : public ExplorerFixture {
       explorer::Opened opened = explorer::OpenWindow("", path);
       QVERIFY2(!opened.shown && opened.window == nullptr, path);
     }
+  }
+
+  // The path bar shows where the window in front is, and goes where a name
+  // or path typed there says; Forward undoes Back; favourites are kept in a
+  // databank of the program folder; Go to and search-all openings go on the
+  // recent list; Ctrl+F4 closes the window in front.
+  void navigationKeepsTheWayBackAndForward() {
+    auto* path = window_->findChild<QLineEdit*>("PathField");
+    Trigger("mOpenFileLoc");
+    BrowserWindow* root = Active();
+    QCOMPARE(path->text(), QString("C:\\FileLoc"));
+    Select(root->sortedList(), "Bank = C:\\Data\\bank");
+    Press(root->sortedList(), Qt::Key_Return);
+    BrowserWindow* bank = Active();
+    QCOMPARE(path->text(), QString("C:\\Data\\bank"));
+
+    Press(bank->sortedList(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(Active(), root);
+    Press(root->sortedList(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(Active(), bank);
+    Press(bank->sortedList(), Qt::Key_Right, Qt::AltModifier);  // nothing left to go forward to
+    QCOMPARE(Active(), bank);
+    QVERIFY(window_->statusBar()->currentMessage().startsWith("Forward:"));
+
+    // The path bar: typed, Return; the opening goes on the recent list.
+    path->setFocus();
+    path->setText("C:\\Data\\other");
+    QTest::keyClick(path, Qt::Key_Return);
+    QCOMPARE(Active()->windowTitle(), QString("C:\\Data\\other | DSP"));
+    QCOMPARE(Data::FindSerial("C:\\Temp\\VESK Recent", "DataBank", "C:\\Data\\other"), Bytes("DataBank2"));
+
+    Press(Active()->sortedList(), Qt::Key_D, Qt::ControlModifier);
+    Press(Active()->sortedList(), Qt::Key_D, Qt::ControlModifier);  // once only
+    window_->area()->setActiveSubWindow(root);
+    Press(root->sortedList(), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(Read("C:\\Vesk\\VESK Favourites"),
+             Bytes("Favourite1=C:\\Data\\other\r\nFavourite2=C:\\FileLoc\r\n"));
+    auto* favourites = window_->findChild<QMenu*>("mFavourites");
+    emit favourites->aboutToShow();
+    QStringList shown;
+    for (QAction* item : favourites->actions()) shown << item->text();
+    QCOMPARE(shown, (QStringList{"C:\\Data\\other", "C:\\FileLoc"}));
+    size_t windows = Browsers().size();
+    favourites->actions().front()->trigger();
+    QCOMPARE(Browsers().size(), windows + 1);
+    QCOMPARE(Active()->windowTitle(), QString("C:\\Data\\other | DSP (2)"));
+
+    BrowserWindow* front = Active();
+    Press(front->sortedList(), Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(Browsers().size(), windows);
+    QVERIFY(fatal_.empty());
   }
 
   void backActivatesTheWindowFollowedFromWhileItIsOpen() {
