@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "explorer/BrowserWindow.h"
 #include "explorer/ColorScheme.h"
@@ -294,6 +295,10 @@ bool MainWindow::TryStartUp() {
 void MainWindow::RunCommand(const std::function<void()>& command) {
   try {
     command();
+  } catch (const std::bad_alloc&) {
+    // Said as the tools say it: with the databank, never as a bare type name.
+    const std::string& databank = MainBox::State().ActiveDataBank;
+    fatal_("out of memory while working on " + (databank.empty() ? std::string("the command") : databank));
   } catch (const std::exception& error) {
     fatal_(error.what());
   }
