@@ -559,6 +559,7 @@ fi
   # bench/explorer_million, which needs the explorer built; the batch's
   # compares two rows of set_bench): kept as the last file has them.
   explorer_section=$(awk '/^## /{ keep = ($0 == "## The explorer at a million entries" ||
+                                          $0 == "## The explorer at a million entries, on a display" ||
                                           $0 == "## A batch of a hundred changes against one rewrite") } keep' "$out" 2>/dev/null || true)
   if [ -n "$explorer_section" ]; then
     echo

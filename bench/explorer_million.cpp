@@ -3,10 +3,14 @@
 // keystroke (one character typed, then a second) and the resident memory
 // beside the file's size. One run prints one table:
 //
-//   explorer_million [ENTRIES] [RUNS]      (1000000 and 3 by default)
+//   explorer_million [ENTRIES] [RUNS] [LINES]   (1000000, 3 and long by default)
 //
-// Times are medians of RUNS runs, wall clock. The explorer runs offscreen
-// with its logs on, as it always has them.
+// LINES "long": "KeyN = value number N of the listing" in key order; "short":
+// about 33 bytes a line ("KN = " and 20 hex digits), shuffled. Times are
+// medians of RUNS runs, wall clock, each find keystroke until the rows that
+// pass are drawn. The explorer runs on the display that DISPLAY names (as
+// bench/explorer_display.sh gives it, Xvfb with a window manager), else
+// offscreen, with its logs on, as it always has them.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,9 +98,28 @@ Keystroke Type(BrowserWindow& browser, const QString& text) {
   result.blocked = Seconds(start);
   auto* model = static_cast<ItemListModel*>(browser.sortedList()->model());
   while (model->Filtering()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  // The rows that pass are drawn: on a display, what the user waits for.
+  browser.sortedList()->viewport()->repaint();
+  QApplication::processEvents();
   result.answered = Seconds(start);
   result.rows = model->rowCount();
   return result;
+}
+
+// A databank of `entries` short lines, about 33 bytes each, in a shuffled
+// order: "KN = " and 20 hex digits.
+void WriteShortLines(const std::string& host_path, long entries) {
+  std::vector<long> order(static_cast<size_t>(entries));
+  for (long i = 0; i < entries; ++i) order[static_cast<size_t>(i)] = i + 1;
+  std::mt19937_64 random(32);
+  std::shuffle(order.begin(), order.end(), random);
+  std::ofstream out(host_path, std::ios::binary);
+  char value[24];
+  for (long key : order) {
+    std::snprintf(value, sizeof value, "%020llx",
+                  static_cast<unsigned long long>(random() % 100000000000000000ULL));
+    out << 'K' << key << " = " << value << "\r\n";
+  }
 }
 
 }  // namespace
@@ -103,9 +127,12 @@ Keystroke Type(BrowserWindow& browser, const QString& text) {
 int main(int argc, char** argv) {
   long entries = argc > 1 ? std::atol(argv[1]) : 1000000;
   int runs = argc > 2 ? std::atoi(argv[2]) : 3;
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  bool short_lines = argc > 3 && std::string(argv[3]) == "short";
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   BenchWorld world;
-  std::string databank = world.MakeDatabank("million", entries);
+  std::string databank = world.MakeDatabank("million", short_lines ? 0 : entries);
+  if (short_lines) WriteShortLines(platform::ToHost(databank), entries);
   double file_mib = static_cast<double>(std::filesystem::file_size(platform::ToHost(databank))) / (1 << 20);
 
   std::vector<double> nuvik, nuvik_log;
@@ -203,8 +230,10 @@ int main(int argc, char** argv) {
   }
 
   double list_time = Median(nuvik);
-  std::printf("The explorer at %ld entries (%ld listed), file %.1f MiB, medians of %d runs\n\n", entries,
-              listed, file_mib, runs);
+  std::printf(
+      "The explorer at %ld entries (%ld listed, %s lines), file %.1f MiB, medians of %d runs, on %s\n\n",
+      entries, listed, short_lines ? "short shuffled" : "long", file_mib, runs,
+      qPrintable(QGuiApplication::platformName()));
   std::printf("| what | time | against nuvik list |\n|---|---|---|\n");
   std::printf("| nuvik list (process, output to /dev/null) | %.2f s | 1.00x |\n", list_time);
   std::printf("| nuvik --log list (the store's log on) | %.2f s | %.2fx |\n", Median(nuvik_log),

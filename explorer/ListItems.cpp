@@ -62,6 +62,25 @@ void ListItems::Sort() {
     for (end = first + 1; end < rows_.size() && SameKey(At(first), At(end));) ++end;
     if (end - first > 1) MarkKey(first, end);
   }
+  LayOutInRows();
+}
+
+void ListItems::LayOutInRows() {
+  // Texts that came in another order than their rows' (a shuffled file)
+  // would make every pass over the rows, as a find is, read the memory out
+  // of order. They are copied into the rows' order once, and each row's
+  // text is then its arrival in the new arena. Texts that came in order
+  // (a file kept sorted) stay where they are.
+  if (std::is_sorted(rows_.begin(), rows_.end())) return;
+  TextArena in_rows;
+  std::vector<bool> shadowed(rows_.size());
+  for (size_t row = 0; row < rows_.size(); ++row) {
+    in_rows.Add(texts_.At(rows_[row]));
+    shadowed[row] = shadowed_[rows_[row]];
+    rows_[row] = static_cast<uint32_t>(row);
+  }
+  texts_ = std::move(in_rows);
+  shadowed_ = std::move(shadowed);
 }
 
 void ListItems::KeepOrder() {
@@ -90,7 +109,8 @@ long ListItems::Insert(std::string_view text) {
   size_t first = static_cast<size_t>(row), end = first + 1;
   while (first > 0 && SameKey(At(static_cast<long>(first - 1)), text)) --first;
   while (end < rows_.size() && SameKey(At(static_cast<long>(end)), text)) ++end;
-  MarkKey(first, end);
+  // The text came last: it counts only when its key had no row yet.
+  shadowed_[texts_.Size() - 1] = end - first > 1;
   return row;
 }
 

@@ -65,8 +65,10 @@ class ListItems {
  private:
   // Marks the shadowed texts among the rows of one key, which stand together.
   void MarkKey(size_t first_row, size_t end_row);
+  // Copies the texts into the order of their rows.
+  void LayOutInRows();
 
-  TextArena texts_;             // in the order of arrival
+  TextArena texts_;             // in the order of arrival; after Sort(), in the rows' order
   std::vector<uint32_t> rows_;  // row -> arrival
   std::vector<bool> shadowed_;  // by arrival
 };
