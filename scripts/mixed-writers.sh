@@ -26,19 +26,23 @@ mkdir -p "$RUN"
 FACTS=$RUN/facts
 : > "$FACTS"
 
-# The Windows side's prefix: its C: is ROOT/C of side B, its N: the folder.
+# The Windows side's prefix: its C: (which holds Windows) is ROOT/C of side
+# B, its N: the folder.
 prefix=$RUN/wineprefix
 folder=$RUN/mixed-folder
 rootB=$RUN/mixed/rootB
-rm -rf "$prefix" && cp -a "$template" "$prefix"
-mkdir -p "$folder" "$rootB/C"
-ln -sfn "$rootB/C" "$prefix/dosdevices/c:"
+rm -rf "$prefix" "$rootB" && cp -a "$template" "$prefix"
+mkdir -p "$folder" "$rootB"
+ln -sfn "$prefix/drive_c" "$rootB/C"
 ln -sfn "$folder" "$prefix/dosdevices/n:"
 export WINEPREFIX=$prefix
 wineserver -p 60 # one server for the whole run: each program starts at once
+# A Windows program's standard output ends its lines with CR LF: the
+# workload compares them as Linux lines.
 cat > "$RUN/nuvik-wine" << EOF
-#!/bin/sh
-exec wine "$exe" "\$@"
+#!/bin/bash
+set -o pipefail
+wine "$exe" "\$@" | tr -d '\r'
 EOF
 chmod +x "$RUN/nuvik-wine"
 
@@ -58,14 +62,20 @@ EOF
   local locker=$!
   until [ -s "$held" ]; do sleep 0.02; done
   start=$EPOCHREALTIME
-  "$RUN/nuvik-wine" set 'N:\bank' LockCheck "$1" > /dev/null
+  local status=0
+  "$RUN/nuvik-wine" set 'N:\bank' LockCheck "$1" > /dev/null || status=$?
   end=$EPOCHREALTIME
   wait "$locker"
+  # A set that failed took no time that counts.
+  ((status == 0)) || { echo -1 && return; }
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.0f", (b - a) * 1000 }'
 }
 
 printf 'S0 = stable 0\r\n' > "$folder/bank"
-"$RUN/nuvik-wine" query 'N:\bank' S0 > /dev/null # the server and the prefix warmed up
+if [ "$("$RUN/nuvik-wine" query 'N:\bank' S0)" != "stable 0" ]; then # the server and the prefix warmed up
+  echo "mixed-writers: nuvik.exe does not read N:\bank under Wine" >&2
+  exit 1
+fi
 overlapping=$(lock_wait 0 0)
 disjoint=$(lock_wait 1 0)
 printf 'lock\tnuvik.exe set under a Linux lock of the whole file\t%s ms\n' "$overlapping" >> "$FACTS"
