@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/Host.h"
 #include "platform/Paths.h"
+#include "platform/ProgramFile.h"
 #include "platform/Text.h"
 #include "platform/WideText.h"
 #include "platform/WinPath.h"
@@ -16,26 +17,6 @@
 namespace platform {
 
 namespace {
-
-std::string ExecutablePath() {
-  std::vector<wchar_t> buffer(MAX_PATH);
-  for (;;) {
-    DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return "";
-    if (length < buffer.size()) return HostPathOf(std::wstring(buffer.data(), length));
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-std::string WithoutTrailingSeparator(std::string path) {
-  while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
-  return path;
-}
-
-std::string& InstalledFolder() {
-  static std::string folder;
-  return folder;
-}
 
 // Whether this user may make files in the host folder: a file that is made
 // there and gone again when closed.
@@ -60,20 +41,21 @@ std::vector<std::string> SystemFolders() {
 
 }  // namespace
 
-void UseInstalledFolder(const std::string& name) { InstalledFolder() = name; }
+std::string ExecutablePath() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return "";
+    if (length < buffer.size()) return HostPathOf(std::wstring(buffer.data(), length));
+    buffer.resize(buffer.size() * 2);
+  }
+}
 
 bool IsSystemFolder(const std::string& host_folder) {
   std::string folder = Upper(host_folder);
   for (const std::string& system : SystemFolders())
     if (IsWithinFolder(Upper(system), folder)) return true;
   return false;
-}
-
-std::string ProgramName() {
-  std::string executable = ExecutablePath();
-  std::string name = executable.substr(executable.find_last_of('/') + 1);
-  size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 std::string ProgramDirectory() {
@@ -85,7 +67,7 @@ std::string ProgramDirectory() {
     std::string folder = executable.substr(0, executable.find_last_of('/'));
     if (MayWriteIn(folder) && !IsSystemFolder(folder)) return WithoutTrailingSeparator(ToWindows(folder));
     // C:\NUVIK\<name> for an installed program whose own folder is not writable.
-    std::string windows = "C:\\NUVIK\\" + (InstalledFolder().empty() ? ProgramName() : InstalledFolder());
+    std::string windows = InstalledProgramFolder();
     Host& host = CurrentHost();
     host.MakeFolder(ToHost("C:\\NUVIK"));
     host.MakeFolder(ToHost(windows));

@@ -210,11 +210,27 @@ class Windows final : public Host {
     return Look(path, FILE_FLAG_OPEN_REPARSE_POINT, facts);
   }
 
+  // A file that another program holds open cannot be replaced, even where
+  // every holder allowed deletion: Windows refuses the name with "access
+  // denied" while the file is open (with a sharing violation where a holder
+  // did not allow deletion). Where this user may delete the file, or a
+  // holder keeps it from deletion, that is told as EBUSY, the file in use,
+  // which the caller waits out.
   int Rename(const std::string& from, const std::string& to) override {
-    if (::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
+    std::wstring target = WidePath(to);
+    if (::MoveFileExW(WidePath(from).c_str(), target.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return 0;
-    return Failed();
+    DWORD error = ::GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return -ErrnoOf(error);
+    HANDLE deletable =
+        ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // A holder that did not allow deletion keeps even that open out.
+    if (deletable == INVALID_HANDLE_VALUE)
+      return ::GetLastError() == ERROR_SHARING_VIOLATION ? -EBUSY : -ErrnoOf(error);
+    ::CloseHandle(deletable);
+    return -EBUSY;
   }
 
   int Remove(const std::string& path) override {

@@ -72,7 +72,10 @@ EOF
 }
 
 printf 'S0 = stable 0\r\n' > "$folder/bank"
-if [ "$("$RUN/nuvik-wine" query 'N:\bank' S0)" != "stable 0" ]; then # the server and the prefix warmed up
+# The first program starts Wine's services, which keep the standard streams
+# they were given open: never a pipe that a caller reads to its end.
+wine "$exe" --version < /dev/null > /dev/null 2>&1
+if [ "$("$RUN/nuvik-wine" query 'N:\bank' S0)" != "stable 0" ]; then
   echo "mixed-writers: nuvik.exe does not read N:\bank under Wine" >&2
   exit 1
 fi

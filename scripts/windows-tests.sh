@@ -43,6 +43,9 @@ cp -a "$template" "$work/prefix"
 export WINEPREFIX=$work/prefix
 wineserver -p 60
 exe=$PWD/build/windows/nuvik.exe
+# The first program starts Wine's services, which keep the standard streams
+# they were given open: never a pipe that a check reads to its end.
+wine "$exe" --version < /dev/null > /dev/null 2>&1
 drive_c=$WINEPREFIX/drive_c
 failures=0
 
@@ -65,7 +68,8 @@ check "set prints the value as written" "5" wine "$exe" set 'C:\Data\bank' Count
 check "a path is taken in any letter case" "5" wine "$exe" query 'c:\DATA\Bank' Count
 check "the databank is a file of C:, CR LF ended" "Count=5" cat "$drive_c/Data/bank"
 check "the writers' lock file lies beside it" "yes" sh -c "[ -f '$drive_c/Data/.bank.lock' ] && echo yes"
-check "append-serial gives the next serial" "Slot2" sh -c "wine '$exe' append-serial 'C:\\Data\\bank' Slot a > /dev/null; wine '$exe' append-serial 'C:\\Data\\bank' Slot b"
+check "append-serial takes the next serial" "b 3" sh -c "wine '$exe' append-serial 'C:\\Data\\bank' Slot a &&
+  wine '$exe' append-serial 'C:\\Data\\bank' Slot b && echo \$(wine '$exe' query 'C:\\Data\\bank' Slot2) \$(wine '$exe' next-serial 'C:\\Data\\bank' Slot)"
 check "a queue entry is taken once" "first" sh -c "wine '$exe' cfp-write 'C:\\Data\\q.pof' first > /dev/null; wine '$exe' cfp-take 'C:\\Data\\q.pof'"
 check "an empty queue gives nothing" "" wine "$exe" cfp-take 'C:\Data\q.pof'
 check "a name without a drive lies in the program directory" "C:\\Prog\\bank" \
