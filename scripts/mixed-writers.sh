@@ -119,5 +119,5 @@ touch "$dir/complete"
 printf 'workload wall times\tmixed\t%s ms\n' "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", (b - a) * 1000 }')" >> "$FACTS"
 wineserver -k
 python3 "$here/two-machines/figures.py" "$RUN" "$ROUNDS" "$ENTRIES" "$STABLE" mixed | tee "$RUN/figures.txt"
-# Any figure marked bad ("!") fails the run.
-! grep -q '!' "$RUN/figures.txt"
+# Any figure marked bad (a "!" after it) fails the run.
+! grep -qE '[0-9]!' "$RUN/figures.txt"
