@@ -68,7 +68,18 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNUVIK_SANITIZE=ON -DNUVIK_WERROR=ON >/dev/null
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build/sanitize
+
+# The Windows build, cross-built here and run under Wine, with Linux and
+# Windows writers on one folder (it installs mingw-w64 and Wine when missing).
+echo "== Windows build under Wine =="
+windows_status=0
+JOBS=$jobs scripts/windows-tests.sh || windows_status=$?
+
 if [ $stale_status != 0 ]; then
   echo "FAILED: stale reads on Linux 6.1 (scripts/stale-reads-uml.sh, above)"
   exit $stale_status
+fi
+if [ $windows_status != 0 ]; then
+  echo "FAILED: the Windows build under Wine (scripts/windows-tests.sh, above)"
+  exit $windows_status
 fi

@@ -19,6 +19,7 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Hooks.h"
+#include "platform/HostHelp.h"
 #include "platform/Memory.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
@@ -539,9 +540,7 @@ std::string WindowStyleHelp() {
   };
   std::string text = "Window styles (STYLE of run and ensure-running):\n";
   for (const auto& entry : kStyles) text += "  " + std::to_string(entry.style) + "  " + entry.window + "\n";
-  return text +
-         "\nSTYLE says how APP shows its window. nuvik hands it on to APP as\n"
-         "$NUVIK_WINDOW_STYLE, any other number as it is; showing the window so is up to APP.\n";
+  return text + platform::WindowStyleHandOverHelp();
 }
 
 void PrintValue(std::ostream& out, std::string_view value) {

@@ -14,6 +14,7 @@
 #include "cli/PathArguments.h"
 #include "cli/ShellBatch.h"
 #include "platform/Error.h"
+#include "platform/HostHelp.h"
 
 namespace cli {
 
@@ -263,10 +264,8 @@ std::string Help() {
   text +=
       "\nExit status: 0 done, 1 an operation failed (or diff found differences), 2 a rejected\n"
       "command line, 3 an absent value of query --exit-status, 4 a condition that did not hold\n"
-      "(--if-value, --if-absent, ?= of apply). A VALUE or TEXT \"-\" is read from standard input.\n"
-      "\nDrives: X:\\ is $NUVIK_DRIVE_X, else $NUVIK_ROOT/X (default ~/.local/share/nuvik/X);\n"
-      "the program directory is $NUVIK_PROGRAM_DIR when set.\n"
-      "A DB or file that begins with /, ./ or ../ is a host path (Z:\\ is /).\n";
+      "(--if-value, --if-absent, ?= of apply). A VALUE or TEXT \"-\" is read from standard input.\n" +
+      platform::DrivesHelp();
   return text;
 }
 

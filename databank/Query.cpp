@@ -1,5 +1,3 @@
-#include <fcntl.h>
-
 #include <optional>
 #include <string_view>
 
@@ -36,7 +34,7 @@ Found ReadValue(const std::string& path, const platform::FileLook& look, const s
     found.stamp = look.stamp;
     return found;
   }
-  platform::TextFile file(path, look.host_path, O_RDONLY, 0);
+  platform::TextFile file(path, look.host_path, platform::kOpenRead, 0);
   found.serial = file.serial();
   const platform::Stamp& before = look.stamp;
   if (std::optional<KeyLine> line = FindKeyLine(file, key)) found.value = ValueOfLine(line->text);

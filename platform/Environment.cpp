@@ -8,32 +8,15 @@
 #include "platform/Error.h"
 #include "platform/Host.h"
 #include "platform/Paths.h"
+#include "platform/ProgramFile.h"
 
 namespace platform {
 
 namespace {
 
-std::string ExecutablePath() {
-  std::string buffer(4096, '\0');
-  ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-  if (length <= 0) return "";
-  buffer.resize(static_cast<size_t>(length));
-  return buffer;
-}
-
-std::string WithoutTrailingSeparator(std::string path) {
-  while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
-  return path;
-}
-
-std::string& InstalledFolder() {
-  static std::string folder;
-  return folder;
-}
-
 // C:\NUVIK\<name> for an installed program whose own folder is not writable.
 std::string InstalledProgramDirectory(const std::string& executable) {
-  std::string windows = "C:\\NUVIK\\" + (InstalledFolder().empty() ? ProgramName() : InstalledFolder());
+  std::string windows = InstalledProgramFolder();
   std::string host_folder = ToHost(windows);
   Host& host = CurrentHost();
   host.MakeFolder(ToHost("C:\\NUVIK"));
@@ -48,19 +31,18 @@ std::string InstalledProgramDirectory(const std::string& executable) {
 
 }  // namespace
 
-void UseInstalledFolder(const std::string& name) { InstalledFolder() = name; }
+std::string ExecutablePath() {
+  std::string buffer(4096, '\0');
+  ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (length <= 0) return "";
+  buffer.resize(static_cast<size_t>(length));
+  return buffer;
+}
 
 bool IsSystemFolder(const std::string& host_folder) {
   for (const char* system : {"/usr", "/bin", "/sbin", "/lib", "/opt", "/etc", "/var", "/snap"})
     if (IsWithinFolder(system, host_folder)) return true;
   return false;
-}
-
-std::string ProgramName() {
-  std::string executable = ExecutablePath();
-  std::string name = executable.substr(executable.find_last_of('/') + 1);
-  size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 std::string ProgramDirectory() {

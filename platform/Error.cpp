@@ -38,6 +38,7 @@ std::string ReasonOf(int error_number) {
     case EMFILE:
     case ENFILE: return "too many open files";
     case EIO: return "input/output error";
+    case EBUSY: return "in use by another program";
     default: return std::strerror(error_number);
   }
 }

@@ -39,7 +39,7 @@ std::string FaultHost::PathOf(int fd) const {
   return "";
 }
 
-int FaultHost::Open(const std::string& path, int flags, mode_t mode) {
+int FaultHost::Open(const std::string& path, OpenFlags flags, uint32_t mode) {
   if (int error = Injected(kOpen, path)) return -error;
   opened_paths_.push_back(path);
   int fd = Real().Open(path, flags, mode);
@@ -47,29 +47,29 @@ int FaultHost::Open(const std::string& path, int flags, mode_t mode) {
   return fd;
 }
 
-ssize_t FaultHost::Read(int fd, char* buffer, size_t size) {
+int64_t FaultHost::Read(int fd, char* buffer, size_t size) {
   if (int error = Injected(kRead, PathOf(fd))) return -error;
-  ssize_t count = Real().Read(fd, buffer, size);
+  int64_t count = Real().Read(fd, buffer, size);
   if (count > 0) bytes_read_ += count;
   return count;
 }
 
-ssize_t FaultHost::Write(int fd, const char* buffer, size_t size) {
+int64_t FaultHost::Write(int fd, const char* buffer, size_t size) {
   if (int error = Injected(kWrite, PathOf(fd))) return -error;
   return Real().Write(fd, buffer, size);
 }
 
-ssize_t FaultHost::ReadAt(int fd, char* buffer, size_t size, off_t offset) {
+int64_t FaultHost::ReadAt(int fd, char* buffer, size_t size, int64_t offset) {
   if (int error = Injected(kRead, PathOf(fd))) return -error;
   return Real().ReadAt(fd, buffer, size, offset);
 }
 
-ssize_t FaultHost::WriteAt(int fd, const char* buffer, size_t size, off_t offset) {
+int64_t FaultHost::WriteAt(int fd, const char* buffer, size_t size, int64_t offset) {
   if (int error = Injected(kWrite, PathOf(fd))) return -error;
   return Real().WriteAt(fd, buffer, size, offset);
 }
 
-off_t FaultHost::Seek(int fd, off_t offset) { return Real().Seek(fd, offset); }
+int64_t FaultHost::Seek(int fd, int64_t offset) { return Real().Seek(fd, offset); }
 
 int FaultHost::Sync(int fd) {
   if (int error = Injected(kSync, PathOf(fd))) return -error;
@@ -83,14 +83,14 @@ int FaultHost::Close(int fd) {
   return result;
 }
 
-int FaultHost::Stat(const std::string& path, struct stat* info) {
+int FaultHost::Stat(const std::string& path, FileFacts* info) {
   if (int error = Injected(kStat, path)) return -error;
   int result = Real().Stat(path, info);
   if (result == 0) Coarsen(info);
   return result;
 }
 
-int FaultHost::StatLink(const std::string& path, struct stat* info) {
+int FaultHost::StatLink(const std::string& path, FileFacts* info) {
   if (int error = Injected(kStatLink, path)) return -error;
   int result = Real().StatLink(path, info);
   if (result == 0) Coarsen(info);
@@ -103,24 +103,23 @@ int FaultHost::FileSystemType(const std::string& path, long* type) {
 
 int64_t FaultHost::WallClockNs() { return Real().WallClockNs() + clock_offset_ns_; }
 
+uint32_t FaultHost::User() { return Real().User(); }
+
 void FaultHost::CoarseFileTimes(int64_t granularity_ns) {
   granularity_ns_ = granularity_ns;
-  granularity_origin_ns_ = PosixHost().WallClockNs();
+  granularity_origin_ns_ = SystemHost().WallClockNs();
 }
 
-void FaultHost::Coarsen(struct stat* info) const {
+void FaultHost::Coarsen(FileFacts* info) const {
   if (granularity_ns_ <= 0) return;
-  auto floor = [this](timespec& time) {
-    int64_t ns = static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+  auto floor = [this](int64_t& ns) {
     int64_t since = ns - granularity_origin_ns_;
     int64_t steps =
         since >= 0 ? since / granularity_ns_ : -((-since + granularity_ns_ - 1) / granularity_ns_);
     ns = granularity_origin_ns_ + steps * granularity_ns_;
-    time.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-    time.tv_nsec = static_cast<long>(ns % 1'000'000'000);
   };
-  floor(info->st_mtim);
-  floor(info->st_ctim);
+  floor(info->modified_ns);
+  floor(info->changed_ns);
 }
 
 int FaultHost::Rename(const std::string& from, const std::string& to) {
@@ -143,23 +142,23 @@ int FaultHost::List(const std::string& folder, std::vector<std::string>* names) 
   return Real().List(folder, names);
 }
 
-int FaultHost::StatOpen(int fd, struct stat* info) {
+int FaultHost::StatOpen(int fd, FileFacts* info) {
   int result = Real().StatOpen(fd, info);
   if (result == 0) Coarsen(info);
   return result;
 }
 
-int FaultHost::Truncate(int fd, off_t length) {
+int FaultHost::Truncate(int fd, int64_t length) {
   if (int error = Injected(kTruncate, PathOf(fd))) return -error;
   return Real().Truncate(fd, length);
 }
 
-int FaultHost::ChangeMode(int fd, mode_t mode) {
+int FaultHost::ChangeMode(int fd, uint32_t mode) {
   if (int error = Injected(kChmod, PathOf(fd))) return -error;
   return Real().ChangeMode(fd, mode);
 }
 
-int FaultHost::ChangeOwner(int fd, uid_t owner, gid_t group) {
+int FaultHost::ChangeOwner(int fd, uint32_t owner, uint32_t group) {
   if (int error = Injected(kChown, PathOf(fd))) return -error;
   return Real().ChangeOwner(fd, owner, group);
 }
@@ -178,7 +177,7 @@ int FaultHost::Lock(int fd) {
 
 // ---- Power-loss mode (the model: platform/PowerLoss.h) ----
 
-Host& FaultHost::Real() { return power_ ? static_cast<Host&>(*power_) : PosixHost(); }
+Host& FaultHost::Real() { return power_ ? static_cast<Host&>(*power_) : SystemHost(); }
 
 void FaultHost::CutPowerAt(const std::string& root, long crash_at) {
   power_ = std::make_unique<PowerLossHost>(root, crash_at);

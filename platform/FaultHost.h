@@ -70,29 +70,30 @@ class FaultHost final : public Host {
   // Opens of paths that contain `path_part` since the last ResetCounts.
   int OpensOf(const std::string& path_part) const;
 
-  int Open(const std::string& path, int flags, mode_t mode) override;
-  ssize_t Read(int fd, char* buffer, size_t size) override;
-  ssize_t Write(int fd, const char* buffer, size_t size) override;
-  ssize_t ReadAt(int fd, char* buffer, size_t size, off_t offset) override;
-  ssize_t WriteAt(int fd, const char* buffer, size_t size, off_t offset) override;
-  off_t Seek(int fd, off_t offset) override;
+  int Open(const std::string& path, OpenFlags flags, uint32_t mode) override;
+  int64_t Read(int fd, char* buffer, size_t size) override;
+  int64_t Write(int fd, const char* buffer, size_t size) override;
+  int64_t ReadAt(int fd, char* buffer, size_t size, int64_t offset) override;
+  int64_t WriteAt(int fd, const char* buffer, size_t size, int64_t offset) override;
+  int64_t Seek(int fd, int64_t offset) override;
   int Sync(int fd) override;
   int Close(int fd) override;
-  int Stat(const std::string& path, struct stat* info) override;
+  int Stat(const std::string& path, FileFacts* info) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int MakeFolder(const std::string& path) override;
   int List(const std::string& folder, std::vector<std::string>* names) override;
-  int StatOpen(int fd, struct stat* info) override;
-  int Truncate(int fd, off_t length) override;
-  int ChangeMode(int fd, mode_t mode) override;
-  int ChangeOwner(int fd, uid_t owner, gid_t group) override;
+  int StatOpen(int fd, FileFacts* info) override;
+  int Truncate(int fd, int64_t length) override;
+  int ChangeMode(int fd, uint32_t mode) override;
+  int ChangeOwner(int fd, uint32_t owner, uint32_t group) override;
   int Link(const std::string& from, const std::string& to) override;
   int RealPath(const std::string& path, std::string* real) override;
   int Lock(int fd) override;
-  int StatLink(const std::string& path, struct stat* info) override;
+  int StatLink(const std::string& path, FileFacts* info) override;
   int FileSystemType(const std::string& path, long* type) override;
   int64_t WallClockNs() override;
+  uint32_t User() override;
 
   // ---- Power-loss mode: the model and its limits are in platform/PowerLoss.h.
   // Starts the mode for the tree below the host folder `root`, whose present
@@ -124,7 +125,7 @@ class FaultHost final : public Host {
   // Counts the call and returns the error number it must fail with, or 0.
   int Injected(Operation operation, const std::string& path);
   std::string PathOf(int fd) const;
-  void Coarsen(struct stat* info) const;
+  void Coarsen(FileFacts* info) const;
 
   std::array<int, kCount> calls_{};
   int64_t bytes_read_ = 0;

@@ -5,7 +5,8 @@
 namespace platform {
 
 // Tells of changes to one file: written, made, renamed over or away, removed.
-// It watches the folder that holds the file (inotify), so a file that a
+// It watches the folder that holds the file (inotify; ReadDirectoryChangesW
+// on Windows), so a file that a
 // writer replaces by a rename stays watched, and so does a file that does
 // not exist yet. Changes to other names in the folder (lock and swap files)
 // are passed over.
@@ -24,7 +25,12 @@ class FileWatch {
   bool Wait(int timeout_ms);
 
  private:
+#ifdef _WIN32
+  struct Watching;  // the folder's handle and the read of its changes under way
+  Watching* watching_ = nullptr;
+#else
   int fd_ = -1;
+#endif
   std::string name_;  // the file's name in the folder, as the host has it
 };
 

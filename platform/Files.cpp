@@ -1,8 +1,5 @@
 #include "platform/Files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -66,7 +63,7 @@ void Check(long result, const char* operation, const std::string& path) {
 void CheckRename(int result, const std::string& from, const std::string& to, const std::string& shown) {
   if (result != -ENOENT) return Check(result, "rename", shown);
   std::string host_from = ToHost(from);
-  struct stat info;
+  FileFacts info;
   if (CurrentHost().Stat(host_from, &info) < 0)
     throw Error("rename", from, MissingFileReason(host_from), host_from, ENOENT);
   std::string host_to = ToHost(to);
@@ -111,21 +108,26 @@ int OpenFileCount() {
 // A look at the path that counts only an existing file (the exists rule).
 bool LookAtFile(const std::string& path, HostLook* look) {
   *look = LookUp(path);
-  return look->exists && S_ISREG(look->info.st_mode) && HostName(look->path)[0] != '.';
+  return look->exists && look->info.IsRegular() && HostName(look->path)[0] != '.';
 }
 
-std::string KindOfSpecialFile(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISSOCK(mode)) return "a socket";
+std::string KindOfSpecialFile(FileKind kind) {
+  switch (kind) {
+    case FileKind::kFolder: return "a folder";
+    case FileKind::kFifo: return "a FIFO";
+    case FileKind::kBlockDevice: return "a block device";
+    case FileKind::kCharacterDevice: return "a character device";
+    case FileKind::kSocket: return "a socket";
+    case FileKind::kRegular:
+    case FileKind::kSymlink:
+    case FileKind::kOther: break;
+  }
   return "not a regular file";
 }
 
-std::string NotRegularReason(mode_t mode) {
-  std::string kind = KindOfSpecialFile(mode);
-  return kind == "not a regular file" ? kind : kind + ", not a regular file";
+std::string NotRegularReason(FileKind kind) {
+  std::string text = KindOfSpecialFile(kind);
+  return text == "not a regular file" ? text : text + ", not a regular file";
 }
 
 bool FileExists(const std::string& path) {
@@ -137,23 +139,20 @@ std::string WhyNoFile(const std::string& operation, const std::string& path) {
   HostLook look;
   if (LookAtFile(path, &look)) return "";
   std::string reason = !look.exists                    ? MissingFileReason(look.path)
-                       : S_ISDIR(look.info.st_mode)    ? "a folder"
-                       : !S_ISREG(look.info.st_mode)   ? NotRegularReason(look.info.st_mode)
+                       : look.info.IsFolder()          ? "a folder"
+                       : !look.info.IsRegular()        ? NotRegularReason(look.info.kind)
                        : HostName(look.path)[0] == '.' ? "a hidden file"
                                                        : "not a regular file";
   return Error(operation, path, reason, look.path).what();
 }
 
-Stamp StampOfFacts(const struct stat& info) {
-  auto nanoseconds = [](const timespec& time) {
-    return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-  };
+Stamp StampOfFacts(const FileFacts& info) {
   Stamp stamp;
-  stamp.modified_ns = nanoseconds(info.st_mtim);
-  stamp.length = static_cast<int64_t>(info.st_size);
-  stamp.device = static_cast<uint64_t>(info.st_dev);
-  stamp.inode = static_cast<uint64_t>(info.st_ino);
-  stamp.changed_ns = nanoseconds(info.st_ctim);
+  stamp.modified_ns = info.modified_ns;
+  stamp.length = info.size;
+  stamp.device = info.device;
+  stamp.inode = info.inode;
+  stamp.changed_ns = info.changed_ns;
   constexpr auto kSettledNs = static_cast<int64_t>(kSettledSeconds * 1e9);
   stamp.settled = CurrentHost().WallClockNs() - std::max(stamp.modified_ns, stamp.changed_ns) >= kSettledNs;
   return stamp;
@@ -176,7 +175,7 @@ int TrySyncFolderOf(const std::string& host_path, std::string& operation) {
   std::string folder = slash == 0 ? "/" : host_path.substr(0, slash);
   Host& host = CurrentHost();
   operation = "open";
-  int fd = host.Open(folder, O_RDONLY | O_DIRECTORY, 0);
+  int fd = host.Open(folder, kOpenRead | kOpenFolder, 0);
   if (fd < 0) return fd;
   operation = "sync";
   int result = host.Sync(fd);
@@ -192,10 +191,12 @@ void SyncFolderOf(const std::string& host_path) {
 }
 
 std::string ModifiedText(const std::string& path) {
-  struct stat info;
+  FileFacts info;
   Check(CurrentHost().Stat(ToHost(path), &info), "stat", path);
   tm local;
-  localtime_r(&info.st_mtim.tv_sec, &local);
+  auto seconds = static_cast<time_t>(info.modified_ns / 1'000'000'000);
+  if (info.modified_ns % 1'000'000'000 < 0) --seconds;  // the second it falls in, before 1970 too
+  localtime_r(&seconds, &local);
   return DefaultDateTimeText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                              local.tm_min, local.tm_sec);
 }
@@ -203,13 +204,12 @@ std::string ModifiedText(const std::string& path) {
 int64_t FileLength(const std::string& path) {
   HostLook look = LookUp(path);
   if (!look.exists) {
-    struct stat info;
+    FileFacts info;
     Check(CurrentHost().Stat(look.path, &info), "length", path);
   }
-  if (S_ISDIR(look.info.st_mode)) throw Error("length", path, ReasonOf(EISDIR), look.path, EISDIR);
-  if (!S_ISREG(look.info.st_mode))
-    throw Error("length", path, NotRegularReason(look.info.st_mode), look.path);
-  return static_cast<int64_t>(look.info.st_size);
+  if (look.info.IsFolder()) throw Error("length", path, ReasonOf(EISDIR), look.path, EISDIR);
+  if (!look.info.IsRegular()) throw Error("length", path, NotRegularReason(look.info.kind), look.path);
+  return look.info.size;
 }
 
 std::string ListedName(const std::string& path) {
@@ -239,32 +239,32 @@ void ReplaceFile(const std::string& replacement, const std::string& path) {
 }
 
 TextFile::TextFile(const std::string& path, Mode mode) : path_(path), chunk_(kOpeningChunk) {
-  int flags = 0;
+  OpenFlags flags = 0;
   switch (mode) {
-    case Mode::kRead: flags = O_RDONLY; break;
-    case Mode::kAppend: flags = O_RDWR | O_CREAT | O_APPEND; break;
-    case Mode::kCreate: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
-    case Mode::kUpdate: flags = O_RDWR; break;
+    case Mode::kRead: flags = kOpenRead; break;
+    case Mode::kAppend: flags = kOpenReadWrite | kOpenCreate | kOpenAppend; break;
+    case Mode::kCreate: flags = kOpenWrite | kOpenCreate | kOpenTruncate; break;
+    case Mode::kUpdate: flags = kOpenReadWrite; break;
   }
   OpenHost(ToHost(path), flags, 0666);
 }
 
-TextFile::TextFile(const std::string& path, const std::string& host_path, int flags, unsigned mode)
+TextFile::TextFile(const std::string& path, const std::string& host_path, OpenFlags flags, unsigned mode)
     : path_(path), chunk_(kOpeningChunk) {
   OpenHost(host_path, flags, mode);
 }
 
-void TextFile::OpenHost(const std::string& host_path, int flags, unsigned mode) {
+void TextFile::OpenHost(const std::string& host_path, OpenFlags flags, unsigned mode) {
   serial_ = TakeSerial(path_);
   // Only a regular file is ever read or written: a FIFO would block the open
   // or hand our bytes to its reader, a device would be read for ever or
-  // overwritten. The open does not wait (O_NONBLOCK means nothing to a
-  // regular file), and the file opened is looked at before any byte moves.
+  // overwritten. The open does not wait (which means nothing to a regular
+  // file), and the file opened is looked at before any byte moves.
   Host& host = CurrentHost();
-  int fd = host.Open(host_path, flags | O_NONBLOCK, static_cast<mode_t>(mode));
-  struct stat facts;
+  int fd = host.Open(host_path, flags | kOpenNoWait, mode);
+  FileFacts facts;
   int looked = fd < 0 ? fd : host.StatOpen(fd, &facts);
-  if (looked < 0 || !S_ISREG(facts.st_mode)) {
+  if (looked < 0 || !facts.IsRegular()) {
     if (fd >= 0) host.Close(fd);
     serial_taken[serial_] = false;
     serial_ = 0;
@@ -273,7 +273,7 @@ void TextFile::OpenHost(const std::string& host_path, int flags, unsigned mode) 
     if (looked < 0 && ((looked != -ENXIO && looked != -ENODEV) || host.Stat(host_path, &facts) < 0))
       throw Error("open", path_, looked == -ENOENT ? MissingFileReason(host_path) : ReasonOf(-looked),
                   host_path, -looked);
-    throw Error("open", path_, NotRegularReason(facts.st_mode), host_path, 0);
+    throw Error("open", path_, NotRegularReason(facts.kind), host_path, 0);
   }
   fd_ = fd;
 }
@@ -287,7 +287,7 @@ bool TextFile::Fill() {
   if (at_end_) return false;
   buffer_.resize(chunk_);
   chunk_ = std::min(chunk_ * 2, kChunk);
-  ssize_t count = CurrentHost().Read(fd_, buffer_.data(), buffer_.size());
+  int64_t count = CurrentHost().Read(fd_, buffer_.data(), buffer_.size());
   Check(count, "read", path_);
   buffer_.resize(static_cast<size_t>(count));
   position_ = 0;
@@ -334,7 +334,7 @@ size_t TextFile::ReadInto(char* buffer, size_t size) {
     std::memcpy(buffer, buffer_.data() + position_, count);
     position_ += count;
   } else if (!at_end_) {
-    ssize_t read = CurrentHost().Read(fd_, buffer, size);
+    int64_t read = CurrentHost().Read(fd_, buffer, size);
     Check(read, "read", path_);
     count = static_cast<size_t>(read);
     if (count == 0) at_end_ = true;
@@ -345,7 +345,7 @@ size_t TextFile::ReadInto(char* buffer, size_t size) {
 
 std::string TextFile::ReadRest() {
   // Sized for the file as it stands, and read straight into place.
-  int64_t expected = std::max<int64_t>(Facts().st_size - offset_, 0);
+  int64_t expected = std::max<int64_t>(Facts().size - offset_, 0);
   std::string rest;
   rest.reserve(static_cast<size_t>(expected) + 1);
   PreferLargePages(rest.data(), rest.capacity());
@@ -381,7 +381,7 @@ bool TextLines::ReadLine(std::string_view& line, std::string_view& end) {
 }
 
 void TextFile::SeekTo(int64_t offset) {
-  off_t result = CurrentHost().Seek(fd_, static_cast<off_t>(offset));
+  int64_t result = CurrentHost().Seek(fd_, offset);
   Check(result, "seek", path_);
   buffer_.clear();
   chunk_ = kFirstChunk;
@@ -414,7 +414,7 @@ void TextFile::Flush() {
 void TextFile::WriteAll(std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t count = CurrentHost().Write(fd_, bytes.data() + done, bytes.size() - done);
+    int64_t count = CurrentHost().Write(fd_, bytes.data() + done, bytes.size() - done);
     Check(count, "write", path_);
     done += static_cast<size_t>(count);
   }
@@ -422,7 +422,7 @@ void TextFile::WriteAll(std::string_view bytes) {
 
 char TextFile::ReadByteAt(int64_t offset) {
   char byte = 0;
-  ssize_t count = CurrentHost().ReadAt(fd_, &byte, 1, static_cast<off_t>(offset));
+  int64_t count = CurrentHost().ReadAt(fd_, &byte, 1, offset);
   Check(count, "read", path_);
   if (count == 0) throw Error("read", path_, "read past the end of the file", ToHost(path_));
   return byte;
@@ -432,8 +432,8 @@ std::string TextFile::ReadAt(int64_t offset, size_t size) {
   std::string bytes(size, '\0');
   size_t done = 0;
   while (done < size) {
-    ssize_t count =
-        CurrentHost().ReadAt(fd_, bytes.data() + done, size - done, static_cast<off_t>(offset) + done);
+    int64_t count =
+        CurrentHost().ReadAt(fd_, bytes.data() + done, size - done, offset + static_cast<int64_t>(done));
     Check(count, "read", path_);
     if (count == 0) break;
     done += static_cast<size_t>(count);
@@ -445,15 +445,15 @@ std::string TextFile::ReadAt(int64_t offset, size_t size) {
 void TextFile::WriteAt(int64_t offset, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t count = CurrentHost().WriteAt(fd_, bytes.data() + done, bytes.size() - done,
-                                          static_cast<off_t>(offset) + done);
+    int64_t count = CurrentHost().WriteAt(fd_, bytes.data() + done, bytes.size() - done,
+                                          offset + static_cast<int64_t>(done));
     Check(count, "write", path_);
     done += static_cast<size_t>(count);
   }
 }
 
-struct stat TextFile::Facts() {
-  struct stat info;
+FileFacts TextFile::Facts() {
+  FileFacts info;
   Check(CurrentHost().StatOpen(fd_, &info), "stat", path_);
   return info;
 }
@@ -465,19 +465,15 @@ void TextFile::Sync() {
   Check(CurrentHost().Sync(fd_), "sync", path_);
 }
 
-void TextFile::Truncate(int64_t length) {
-  Check(CurrentHost().Truncate(fd_, static_cast<off_t>(length)), "truncate", path_);
-}
+void TextFile::Truncate(int64_t length) { Check(CurrentHost().Truncate(fd_, length), "truncate", path_); }
 
-void TextFile::ChangeMode(unsigned mode) {
-  Check(CurrentHost().ChangeMode(fd_, static_cast<mode_t>(mode)), "chmod", path_);
-}
+void TextFile::ChangeMode(unsigned mode) { Check(CurrentHost().ChangeMode(fd_, mode), "chmod", path_); }
 
 void TextFile::ChangeOwner(unsigned owner, unsigned group) {
   int result = CurrentHost().ChangeOwner(fd_, owner, group);
   // A user who may write a file of another's may not give a file away: the
   // group is kept where the user belongs to it, the owner becomes the user.
-  if (result == -EPERM) result = CurrentHost().ChangeOwner(fd_, static_cast<uid_t>(-1), group);
+  if (result == -EPERM) result = CurrentHost().ChangeOwner(fd_, kKeepOwner, group);
   if (result == -EPERM) return;
   Check(result, "chown", path_);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/FileFacts.h"
 #include "platform/Stamp.h"
 
 // Files by Windows path. Every failure of the host raises platform::Error
@@ -26,11 +25,11 @@ std::string WhyNoFile(const std::string& operation, const std::string& path);
 // What a file that is not a regular one is, for a refusal that names it:
 // "a folder", "a FIFO", "a block device", "a character device", "a socket";
 // "not a regular file" for any other kind.
-std::string KindOfSpecialFile(mode_t mode);
+std::string KindOfSpecialFile(FileKind kind);
 
-// The reason given for a file of `mode` that is no regular file, where only
+// The reason given for a file of `kind` that is no regular file, where only
 // a regular file will do: "a FIFO, not a regular file" and so on.
-std::string NotRegularReason(mode_t mode);
+std::string NotRegularReason(FileKind kind);
 
 // The stamp of an existing file; none for a file that does not exist.
 std::optional<Stamp> StampOf(const std::string& path);
@@ -77,9 +76,9 @@ class TextFile {
   };
 
   TextFile(const std::string& path, Mode mode);
-  // Opens the host file `host_path` with the host's open flags and mode;
-  // errors name the Windows path `path`.
-  TextFile(const std::string& path, const std::string& host_path, int flags, unsigned mode);
+  // Opens the host file `host_path` with `flags` and, for a file it makes,
+  // the permission bits `mode`; errors name the Windows path `path`.
+  TextFile(const std::string& path, const std::string& host_path, OpenFlags flags, unsigned mode);
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -116,7 +115,7 @@ class TextFile {
   // The stamp and the host's facts of the open file itself, whatever its
   // path names meanwhile.
   Stamp StampNow();
-  struct stat Facts();
+  FileFacts Facts();
   // Writes what is buffered and asks the host to keep it.
   void Sync();
   // Cuts the file to `length` bytes.
@@ -130,7 +129,7 @@ class TextFile {
   void Close(bool durable = false);
 
  private:
-  void OpenHost(const std::string& host_path, int flags, unsigned mode);
+  void OpenHost(const std::string& host_path, OpenFlags flags, unsigned mode);
   bool Fill();
   void Flush();
   void WriteAll(std::string_view bytes);
@@ -159,7 +158,7 @@ void SyncFolderOf(const std::string& host_path);
 int TrySyncFolderOf(const std::string& host_path, std::string& operation);
 
 // The stamp of the facts a host gave about a file, just now.
-Stamp StampOfFacts(const struct stat& info);
+Stamp StampOfFacts(const FileFacts& info);
 
 // Lines of a text held in memory, read by the rules of TextFile::ReadLine.
 class TextLines {

@@ -1,7 +1,5 @@
 #include "platform/LockReach.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include <map>
@@ -22,19 +20,21 @@ constexpr long kSmb2Magic = static_cast<long>(0xFE534D42);
 
 std::string ReadWhole(const std::string& host_path) {
   Host& host = CurrentHost();
-  int fd = host.Open(host_path, O_RDONLY, 0);
+  int fd = host.Open(host_path, kOpenRead, 0);
   if (fd < 0) return "";
   std::string text;
   char buffer[16384];
-  for (ssize_t count; (count = host.Read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, count);
+  for (int64_t count; (count = host.Read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(count));
   host.Close(fd);
   return text;
 }
 
 // The file system's own options ("vers=4.1,...,local_lock=none") of the mount
 // whose device is `device`, from the process's mount table.
-std::string MountOptions(dev_t device) {
-  std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+std::string MountOptions(uint64_t device) {
+  auto number = static_cast<dev_t>(device);
+  std::string wanted = std::to_string(major(number)) + ":" + std::to_string(minor(number));
   std::istringstream table(ReadWhole("/proc/self/mountinfo"));
   std::string options;
   for (std::string line; std::getline(table, line);) {
@@ -53,7 +53,7 @@ std::string MountOptions(dev_t device) {
 
 // What keeps the lock from other machines, as a phrase after "the folder
 // F", or "".
-std::string LimitOf(long type, dev_t device) {
+std::string LimitOf(long type, uint64_t device) {
   if (type == kFuseMagic)
     return "is on a FUSE file system: the writers' lock does not reach other mounts of it nor other machines";
   if (type == kNfsMagic) {
@@ -70,8 +70,8 @@ std::string LimitOf(long type, dev_t device) {
 
 }  // namespace
 
-std::string LockLimit(const std::string& folder, dev_t device) {
-  static std::map<dev_t, std::string> limits;
+std::string LockLimit(const std::string& folder, uint64_t device) {
+  static std::map<uint64_t, std::string> limits;
   auto found = limits.find(device);
   if (found == limits.end()) {
     long type = 0;

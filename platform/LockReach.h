@@ -1,7 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -16,7 +15,8 @@ namespace platform {
 // without byte-range locks keep them within this machine. Local file
 // systems, NFS with its lock service and SMB carry them. Remembered per
 // file system.
-// `device` is the folder's device (st_dev), which the caller knows already.
-std::string LockLimit(const std::string& folder, dev_t device);
+// `device` is the folder's device (FileFacts::device), which the caller knows
+// already.
+std::string LockLimit(const std::string& folder, uint64_t device);
 
 }  // namespace platform

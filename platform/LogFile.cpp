@@ -1,7 +1,5 @@
 #include "platform/LogFile.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 #include <map>
 
@@ -16,8 +14,8 @@ namespace {
 
 struct HeldLog {
   int fd = -1;
-  dev_t device = 0;
-  ino_t inode = 0;
+  uint64_t device = 0;
+  uint64_t inode = 0;
 };
 
 constexpr size_t kMostHeld = 8;
@@ -42,10 +40,10 @@ void AppendToLog(const std::string& path, const std::string& text) {
   Host& host = CurrentHost();
   HostLook look = LookUp(path);
   auto found = Held().find(path);
-  if (found != Held().end() && look.exists && look.info.st_dev == found->second.device &&
-      look.info.st_ino == found->second.inode) {
-    ssize_t written = host.Write(found->second.fd, text.data(), text.size());
-    if (written == static_cast<ssize_t>(text.size())) return;
+  if (found != Held().end() && look.exists && look.info.device == found->second.device &&
+      look.info.inode == found->second.inode) {
+    int64_t written = host.Write(found->second.fd, text.data(), text.size());
+    if (written == static_cast<int64_t>(text.size())) return;
     Forget(path);
     // A short write without an error is the host's sign of a full disk.
     int error = written < 0 ? static_cast<int>(-written) : ENOSPC;
@@ -59,15 +57,15 @@ void AppendToLog(const std::string& path, const std::string& text) {
     file.Write(text);
     file.Close();
   }
-  int fd = host.Open(LookUp(path).path, O_WRONLY | O_APPEND, 0);
+  int fd = host.Open(LookUp(path).path, kOpenWrite | kOpenAppend, 0);
   if (fd < 0) return;
-  struct stat info;
+  FileFacts info;
   if (host.StatOpen(fd, &info) < 0) {
     host.Close(fd);
     return;
   }
   if (Held().size() >= kMostHeld) Forget(Held().begin()->first);
-  Held()[path] = {fd, info.st_dev, info.st_ino};
+  Held()[path] = {fd, info.device, info.inode};
 }
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/Paths.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "platform/Environment.h"
 #include "platform/Error.h"
 #include "platform/Host.h"
+#include "platform/PathRules.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -31,24 +31,6 @@ std::string WithoutTrailingSlash(std::string path) {
 
 char UpperLetter(char c) { return static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c); }
 
-// The names of `path` between its separators, "." dropped and each ".."
-// taking away the name before it (none above the top): a path settled by its
-// words, as a shell's "cd" settles one, without following links.
-std::vector<std::string> SettledComponents(const std::string& path, std::string_view separators) {
-  std::vector<std::string> parts;
-  for (size_t start = 0; start <= path.size();) {
-    size_t end = std::min(path.find_first_of(separators, start), path.size());
-    std::string_view part(path.data() + start, end - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.emplace_back(part);
-    }
-    start = end + 1;
-  }
-  return parts;
-}
-
 std::string CurrentFolder() {
   std::vector<char> buffer(4096);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -62,7 +44,7 @@ std::string CurrentFolder() {
 // Creates a drive folder below the root, and the root itself, when missing.
 void EnsureFolder(const std::string& host_folder) {
   Host& host = CurrentHost();
-  struct stat info;
+  FileFacts info;
   if (host.Stat(host_folder, &info) == 0) return;
   size_t slash = host_folder.find_last_of('/');
   if (slash != std::string::npos && slash > 0) EnsureFolder(host_folder.substr(0, slash));
@@ -74,7 +56,7 @@ void EnsureFolder(const std::string& host_folder) {
 // The entry of `folder` named `name`: exact when it exists, else the first
 // (in byte order) that matches without regard to case, else `name` itself.
 // `info` receives the entry's facts and `found` whether it exists.
-std::string MatchFolderEntry(const std::string& folder, const std::string& name, struct stat* info,
+std::string MatchFolderEntry(const std::string& folder, const std::string& name, FileFacts* info,
                              bool* found) {
   Host& host = CurrentHost();
   std::string prefix = folder == "/" ? "/" : folder + "/";
@@ -103,17 +85,6 @@ constexpr size_t kMostMappings = 1024;
 
 }  // namespace
 
-std::string MissingFileReason(const std::string& host_path) {
-  struct stat info;
-  std::string folder = host_path.substr(0, host_path.find_last_of('/'));
-  return !folder.empty() && CurrentHost().Stat(folder, &info) < 0 ? "path not found" : ReasonOf(ENOENT);
-}
-
-bool IsWithinFolder(const std::string& folder, const std::string& host_path) {
-  if (folder == "/") return true;
-  return host_path == folder || (StartsWith(host_path, folder) && host_path[folder.size()] == '/');
-}
-
 std::string DriveRoot() {
   std::string root = Variable("NUVIK_ROOT");
   if (root.empty()) {
@@ -130,14 +101,6 @@ std::string DriveFolder(char letter) {
   if (!folder.empty()) return WithoutTrailingSlash(folder);
   if (letter == 'Z') return "/";
   return DriveRoot() + "/" + letter;
-}
-
-std::string AbsolutePath(const std::string& windows_path) {
-  if (HasDrive(windows_path)) return windows_path;
-  std::string program = ProgramDirectory();
-  if (!windows_path.empty() && (windows_path[0] == '\\' || windows_path[0] == '/'))
-    return program.substr(0, 2) + windows_path;
-  return program + "\\" + windows_path;
 }
 
 HostLook LookUp(const std::string& windows_path) {
@@ -172,16 +135,6 @@ HostLook LookUp(const std::string& windows_path) {
 }
 
 std::string ToHost(const std::string& windows_path) { return LookUp(windows_path).path; }
-
-std::string WithoutLinks(const std::string& host_path) {
-  std::string real;
-  return CurrentHost().RealPath(host_path, &real) == 0 ? real : host_path;
-}
-
-bool HasDrive(const std::string& path) {
-  return path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
 
 std::string SettledHostPath(const std::string& host_path) {
   std::string absolute;

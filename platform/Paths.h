@@ -1,8 +1,8 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <string>
+
+#include "platform/FileFacts.h"
 
 // Windows paths on a Linux host. A path with a drive, X:\a\b, lives below the
 // drive's host folder; components are looked up without regard to ASCII case;
@@ -33,7 +33,7 @@ std::string ToHost(const std::string& windows_path);
 struct HostLook {
   std::string path;
   bool exists = false;
-  struct stat info {};
+  FileFacts info;
 };
 // Maps like ToHost and looks at the result in the same go. A mapping that
 // named an existing entry is remembered and checked by that one look.

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -16,32 +17,80 @@ namespace {
 
 int Result(int value) { return value < 0 ? -errno : value; }
 
+int OpenFlagsOf(OpenFlags flags) {
+  int posix = (flags & kOpenReadWrite) == kOpenReadWrite ? O_RDWR
+              : (flags & kOpenWrite) != 0                ? O_WRONLY
+                                                         : O_RDONLY;
+  if ((flags & kOpenCreate) != 0) posix |= O_CREAT;
+  if ((flags & kOpenExclusive) != 0) posix |= O_EXCL;
+  if ((flags & kOpenTruncate) != 0) posix |= O_TRUNC;
+  if ((flags & kOpenAppend) != 0) posix |= O_APPEND;
+  if ((flags & kOpenNoFollow) != 0) posix |= O_NOFOLLOW;
+  if ((flags & kOpenNoWait) != 0) posix |= O_NONBLOCK;
+  if ((flags & kOpenFolder) != 0) posix |= O_DIRECTORY;
+  return posix;
+}
+
+FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::kRegular;
+  if (S_ISDIR(mode)) return FileKind::kFolder;
+  if (S_ISLNK(mode)) return FileKind::kSymlink;
+  if (S_ISFIFO(mode)) return FileKind::kFifo;
+  if (S_ISBLK(mode)) return FileKind::kBlockDevice;
+  if (S_ISCHR(mode)) return FileKind::kCharacterDevice;
+  if (S_ISSOCK(mode)) return FileKind::kSocket;
+  return FileKind::kOther;
+}
+
+int64_t Nanoseconds(const timespec& time) {
+  return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// The facts from a stat call's `result` (filled in `info` when it is 0).
+int Facts(int result, const struct stat& info, FileFacts* facts) {
+  if (result < 0) return -errno;
+  facts->kind = KindOf(info.st_mode);
+  facts->size = static_cast<int64_t>(info.st_size);
+  facts->modified_ns = Nanoseconds(info.st_mtim);
+  facts->changed_ns = Nanoseconds(info.st_ctim);
+  facts->device = static_cast<uint64_t>(info.st_dev);
+  facts->inode = static_cast<uint64_t>(info.st_ino);
+  facts->links = static_cast<uint64_t>(info.st_nlink);
+  facts->owner = static_cast<uint32_t>(info.st_uid);
+  facts->group = static_cast<uint32_t>(info.st_gid);
+  facts->mode = static_cast<uint32_t>(info.st_mode & 07777);
+  return 0;
+}
+
 class Posix final : public Host {
  public:
-  int Open(const std::string& path, int flags, mode_t mode) override {
-    return Result(::open(path.c_str(), flags | O_CLOEXEC, mode));
+  int Open(const std::string& path, OpenFlags flags, uint32_t mode) override {
+    return Result(::open(path.c_str(), OpenFlagsOf(flags) | O_CLOEXEC, static_cast<mode_t>(mode)));
   }
-  ssize_t Read(int fd, char* buffer, size_t size) override {
+  int64_t Read(int fd, char* buffer, size_t size) override {
     return Retrying([&] { return ::read(fd, buffer, size); });
   }
-  ssize_t Write(int fd, const char* buffer, size_t size) override {
+  int64_t Write(int fd, const char* buffer, size_t size) override {
     return Retrying([&] { return ::write(fd, buffer, size); });
   }
-  ssize_t ReadAt(int fd, char* buffer, size_t size, off_t offset) override {
+  int64_t ReadAt(int fd, char* buffer, size_t size, int64_t offset) override {
     return Retrying([&] { return ::pread(fd, buffer, size, offset); });
   }
-  ssize_t WriteAt(int fd, const char* buffer, size_t size, off_t offset) override {
+  int64_t WriteAt(int fd, const char* buffer, size_t size, int64_t offset) override {
     return Retrying([&] { return ::pwrite(fd, buffer, size, offset); });
   }
-  off_t Seek(int fd, off_t offset) override {
-    off_t result = ::lseek(fd, offset, SEEK_SET);
+  int64_t Seek(int fd, int64_t offset) override {
+    off_t result = ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
     return result < 0 ? -errno : result;
   }
   // What a reader needs after a crash: the data and the length, and for a
   // folder its entries. Times alone are left to the file system's own pace.
   int Sync(int fd) override { return Result(::fdatasync(fd)); }
   int Close(int fd) override { return Result(::close(fd)); }
-  int Stat(const std::string& path, struct stat* info) override { return Result(::stat(path.c_str(), info)); }
+  int Stat(const std::string& path, FileFacts* facts) override {
+    struct stat info;
+    return Facts(::stat(path.c_str(), &info), info, facts);
+  }
   int Rename(const std::string& from, const std::string& to) override {
     return Result(::rename(from.c_str(), to.c_str()));
   }
@@ -58,12 +107,19 @@ class Posix final : public Host {
     ::closedir(dir);
     return 0;
   }
-  int StatOpen(int fd, struct stat* info) override { return Result(::fstat(fd, info)); }
-  int Truncate(int fd, off_t length) override {
-    return static_cast<int>(Retrying([&] { return static_cast<ssize_t>(::ftruncate(fd, length)); }));
+  int StatOpen(int fd, FileFacts* facts) override {
+    struct stat info;
+    return Facts(::fstat(fd, &info), info, facts);
   }
-  int ChangeMode(int fd, mode_t mode) override { return Result(::fchmod(fd, mode)); }
-  int ChangeOwner(int fd, uid_t owner, gid_t group) override { return Result(::fchown(fd, owner, group)); }
+  int Truncate(int fd, int64_t length) override {
+    return static_cast<int>(
+        Retrying([&] { return static_cast<ssize_t>(::ftruncate(fd, static_cast<off_t>(length))); }));
+  }
+  int ChangeMode(int fd, uint32_t mode) override { return Result(::fchmod(fd, static_cast<mode_t>(mode))); }
+  int ChangeOwner(int fd, uint32_t owner, uint32_t group) override {
+    return Result(::fchown(fd, owner == kKeepOwner ? static_cast<uid_t>(-1) : static_cast<uid_t>(owner),
+                           group == kKeepOwner ? static_cast<gid_t>(-1) : static_cast<gid_t>(group)));
+  }
   int Link(const std::string& from, const std::string& to) override {
     return Result(::link(from.c_str(), to.c_str()));
   }
@@ -85,8 +141,9 @@ class Posix final : public Host {
     if (result < 0) return errno == EACCES ? -EAGAIN : -errno;
     return 0;
   }
-  int StatLink(const std::string& path, struct stat* info) override {
-    return Result(::lstat(path.c_str(), info));
+  int StatLink(const std::string& path, FileFacts* facts) override {
+    struct stat info;
+    return Facts(::lstat(path.c_str(), &info), info, facts);
   }
   int FileSystemType(const std::string& path, long* type) override {
     struct statfs facts {};
@@ -97,12 +154,13 @@ class Posix final : public Host {
   int64_t WallClockNs() override {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    return Nanoseconds(now);
   }
+  uint32_t User() override { return static_cast<uint32_t>(::geteuid()); }
 
  private:
   template <typename Call>
-  static ssize_t Retrying(Call call) {
+  static int64_t Retrying(Call call) {
     ssize_t result;
     do {
       result = call();
@@ -115,12 +173,12 @@ Host* installed = nullptr;
 
 }  // namespace
 
-Host& PosixHost() {
+Host& SystemHost() {
   static Posix host;
   return host;
 }
 
-Host& CurrentHost() { return installed != nullptr ? *installed : PosixHost(); }
+Host& CurrentHost() { return installed != nullptr ? *installed : SystemHost(); }
 
 void InstallHost(Host* host) { installed = host; }
 

@@ -222,39 +222,39 @@ void PowerLossHost::RestorePower() {
 // ---- The calls: counted, refused once the power is out, carried out by the
 // real host; the ones that make a file or folder, or sync one, recorded. ----
 
-int PowerLossHost::Open(const std::string& path, int flags, mode_t mode) {
+int PowerLossHost::Open(const std::string& path, OpenFlags flags, uint32_t mode) {
   if (!Powered("open", path)) return -EIO;
   struct stat info;
   // A file that the open makes is new, whatever inode number it gets.
-  bool creating = (flags & O_CREAT) != 0 && ::stat(path.c_str(), &info) < 0;
-  int fd = PosixHost().Open(path, flags, mode);
+  bool creating = (flags & kOpenCreate) != 0 && ::stat(path.c_str(), &info) < 0;
+  int fd = SystemHost().Open(path, flags, mode);
   if (fd >= 0 && creating && ::fstat(fd, &info) == 0) NewId(info);
   return fd;
 }
 
-ssize_t PowerLossHost::Read(int fd, char* buffer, size_t size) {
+int64_t PowerLossHost::Read(int fd, char* buffer, size_t size) {
   if (!Powered("read", "")) return -EIO;
-  return PosixHost().Read(fd, buffer, size);
+  return SystemHost().Read(fd, buffer, size);
 }
 
-ssize_t PowerLossHost::Write(int fd, const char* buffer, size_t size) {
+int64_t PowerLossHost::Write(int fd, const char* buffer, size_t size) {
   if (!Powered("write", "")) return -EIO;
-  return PosixHost().Write(fd, buffer, size);
+  return SystemHost().Write(fd, buffer, size);
 }
 
-ssize_t PowerLossHost::ReadAt(int fd, char* buffer, size_t size, off_t offset) {
+int64_t PowerLossHost::ReadAt(int fd, char* buffer, size_t size, int64_t offset) {
   if (!Powered("read", "")) return -EIO;
-  return PosixHost().ReadAt(fd, buffer, size, offset);
+  return SystemHost().ReadAt(fd, buffer, size, offset);
 }
 
-ssize_t PowerLossHost::WriteAt(int fd, const char* buffer, size_t size, off_t offset) {
+int64_t PowerLossHost::WriteAt(int fd, const char* buffer, size_t size, int64_t offset) {
   if (!Powered("write", "")) return -EIO;
-  return PosixHost().WriteAt(fd, buffer, size, offset);
+  return SystemHost().WriteAt(fd, buffer, size, offset);
 }
 
-off_t PowerLossHost::Seek(int fd, off_t offset) {
+int64_t PowerLossHost::Seek(int fd, int64_t offset) {
   if (!Powered("seek", "")) return -EIO;
-  return PosixHost().Seek(fd, offset);
+  return SystemHost().Seek(fd, offset);
 }
 
 int PowerLossHost::Sync(int fd) {
@@ -268,27 +268,27 @@ int PowerLossHost::Sync(int fd) {
   return 0;
 }
 
-int PowerLossHost::Close(int fd) { return PosixHost().Close(fd); }
+int PowerLossHost::Close(int fd) { return SystemHost().Close(fd); }
 
-int PowerLossHost::Stat(const std::string& path, struct stat* info) {
+int PowerLossHost::Stat(const std::string& path, FileFacts* info) {
   if (!Powered("stat", path)) return -EIO;
-  return PosixHost().Stat(path, info);
+  return SystemHost().Stat(path, info);
 }
 
 int PowerLossHost::Rename(const std::string& from, const std::string& to) {
   if (!Powered("rename", from + " -> " + to)) return -EIO;
   if (IsFolder(from)) return -ENOTSUP;
-  return PosixHost().Rename(from, to);
+  return SystemHost().Rename(from, to);
 }
 
 int PowerLossHost::Remove(const std::string& path) {
   if (!Powered("remove", path)) return -EIO;
-  return PosixHost().Remove(path);
+  return SystemHost().Remove(path);
 }
 
 int PowerLossHost::MakeFolder(const std::string& path) {
   if (!Powered("mkdir", path)) return -EIO;
-  int result = PosixHost().MakeFolder(path);
+  int result = SystemHost().MakeFolder(path);
   struct stat info;
   if (result == 0 && ::lstat(path.c_str(), &info) == 0) NewId(info);
   return result;
@@ -296,54 +296,56 @@ int PowerLossHost::MakeFolder(const std::string& path) {
 
 int PowerLossHost::List(const std::string& folder, std::vector<std::string>* names) {
   if (!Powered("list", folder)) return -EIO;
-  return PosixHost().List(folder, names);
+  return SystemHost().List(folder, names);
 }
 
-int PowerLossHost::StatOpen(int fd, struct stat* info) {
+int PowerLossHost::StatOpen(int fd, FileFacts* info) {
   if (!Powered("fstat", "")) return -EIO;
-  return PosixHost().StatOpen(fd, info);
+  return SystemHost().StatOpen(fd, info);
 }
 
-int PowerLossHost::Truncate(int fd, off_t length) {
+int PowerLossHost::Truncate(int fd, int64_t length) {
   if (!Powered("truncate", "")) return -EIO;
-  return PosixHost().Truncate(fd, length);
+  return SystemHost().Truncate(fd, length);
 }
 
-int PowerLossHost::ChangeMode(int fd, mode_t mode) {
+int PowerLossHost::ChangeMode(int fd, uint32_t mode) {
   if (!Powered("chmod", "")) return -EIO;
-  return PosixHost().ChangeMode(fd, mode);
+  return SystemHost().ChangeMode(fd, mode);
 }
 
-int PowerLossHost::ChangeOwner(int fd, uid_t owner, gid_t group) {
+int PowerLossHost::ChangeOwner(int fd, uint32_t owner, uint32_t group) {
   if (!Powered("chown", "")) return -EIO;
-  return PosixHost().ChangeOwner(fd, owner, group);
+  return SystemHost().ChangeOwner(fd, owner, group);
 }
 
 int PowerLossHost::Link(const std::string& from, const std::string& to) {
   if (!Powered("link", from + " -> " + to)) return -EIO;
-  return PosixHost().Link(from, to);
+  return SystemHost().Link(from, to);
 }
 
 int PowerLossHost::RealPath(const std::string& path, std::string* real) {
   if (!Powered("realpath", path)) return -EIO;
-  return PosixHost().RealPath(path, real);
+  return SystemHost().RealPath(path, real);
 }
 
 int PowerLossHost::Lock(int fd) {
   if (!Powered("lock", "")) return -EIO;
-  return PosixHost().Lock(fd);
+  return SystemHost().Lock(fd);
 }
 
-int PowerLossHost::StatLink(const std::string& path, struct stat* info) {
+int PowerLossHost::StatLink(const std::string& path, FileFacts* info) {
   if (!Powered("stat", path)) return -EIO;
-  return PosixHost().StatLink(path, info);
+  return SystemHost().StatLink(path, info);
 }
 
-// Neither changes anything on the disk, so neither is a point to cut at.
+// None of these changes anything on the disk, so none is a point to cut at.
 int PowerLossHost::FileSystemType(const std::string& path, long* type) {
-  return PosixHost().FileSystemType(path, type);
+  return SystemHost().FileSystemType(path, type);
 }
 
-int64_t PowerLossHost::WallClockNs() { return PosixHost().WallClockNs(); }
+int64_t PowerLossHost::WallClockNs() { return SystemHost().WallClockNs(); }
+
+uint32_t PowerLossHost::User() { return SystemHost().User(); }
 
 }  // namespace platform

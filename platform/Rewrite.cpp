@@ -1,9 +1,5 @@
 #include "platform/Rewrite.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <map>
@@ -11,12 +7,14 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Hooks.h"
 #include "platform/Host.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "platform/WriterLock.h"
 
 namespace platform {
 
@@ -36,6 +34,19 @@ bool EndsWithLineEnd(TextFile& file, int64_t length) {
   return last == '\n' && length >= 2 && file.ReadByteAt(length - 2) == '\r';
 }
 
+// Renames `from` over `to`. Where the host refuses because another program
+// holds `to` open without letting it be replaced (Windows' sharing
+// violation, EBUSY), it tries again for as long as the writers' lock waits.
+int RenameWhenFree(const std::string& from, const std::string& to) {
+  Clock& clock = CurrentClock();
+  double start = clock.Elapsed();
+  for (;;) {
+    int result = CurrentHost().Rename(from, to);
+    if (result != -EBUSY || clock.Elapsed() - start >= WriterLock::kWaitSeconds) return result;
+    clock.Sleep(0.01);
+  }
+}
+
 // The new content of a file, written beside it under a hidden name
 // ("." + name in lower case + ".new") that only the holder of the writers'
 // lock uses. Removed again unless it replaced the file.
@@ -43,7 +54,7 @@ class Replacement {
  public:
   // `real` is the host path of the file to replace; `old_facts` its facts
   // when it exists.
-  Replacement(const std::string& path, const std::string& real, const struct stat* old_facts)
+  Replacement(const std::string& path, const std::string& real, const FileFacts* old_facts)
       : path_(path), real_(real) {
     size_t slash = real.find_last_of('/');
     std::string name = real.substr(0, slash + 1) + "." + Lower(real.substr(slash + 1)) + ".new";
@@ -52,14 +63,14 @@ class Replacement {
       // A file or link of this name is what a writer left when it was
       // killed: no writer is at work now, since the caller holds the lock.
       // Anything else there (a folder) is passed by for the next name.
-      struct stat found;
-      if (CurrentHost().StatLink(beside_, &found) == 0 && (S_ISREG(found.st_mode) || S_ISLNK(found.st_mode)))
+      FileFacts found;
+      if (CurrentHost().StatLink(beside_, &found) == 0 && (found.IsRegular() || found.IsSymlink()))
         CurrentHost().Remove(beside_);
       // Exclusive and never through a link: only this call's own new file.
       // It takes the old file's owner and mode at once, so that one sync
       // keeps all.
       try {
-        file_.emplace(path, beside_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+        file_.emplace(path, beside_, kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow,
                       old_facts != nullptr ? 0600 : 0666);
         break;
       } catch (const Error& error) {
@@ -68,8 +79,8 @@ class Replacement {
     }
     if (old_facts == nullptr) return;
     try {
-      file_->ChangeOwner(old_facts->st_uid, old_facts->st_gid);
-      file_->ChangeMode(old_facts->st_mode & 07777);
+      file_->ChangeOwner(old_facts->owner, old_facts->group);
+      file_->ChangeMode(old_facts->mode);
     } catch (...) {
       Discard();
       throw;
@@ -94,7 +105,7 @@ class Replacement {
   void Commit() {
     file_->Close(written_since_sync_);
     file_.reset();
-    int result = CurrentHost().Rename(beside_, real_);
+    int result = RenameWhenFree(beside_, real_);
     if (result < 0) {
       CurrentHost().Remove(beside_);
       CheckHostResult(result, "rename", path_);
@@ -129,8 +140,8 @@ class Replacement {
 
 // The swap names that this program's rewrites could not remove, by host
 // path, with the file each named then.
-std::map<std::string, std::pair<dev_t, ino_t>>& LeftBehind() {
-  static std::map<std::string, std::pair<dev_t, ino_t>> left;
+std::map<std::string, std::pair<uint64_t, uint64_t>>& LeftBehind() {
+  static std::map<std::string, std::pair<uint64_t, uint64_t>> left;
   return left;
 }
 
@@ -149,10 +160,10 @@ RewriteSerials ReleasingSwap(const std::string& swap, Write write) {
     throw;
   }
   std::string swap_host = ToHost(swap);
-  struct stat left;
+  FileFacts left;
   if (int removed = CurrentHost().Remove(swap_host); removed < 0 && removed != -ENOENT) {
     result.leftover = ReasonOf(-removed);
-    if (CurrentHost().StatLink(swap_host, &left) == 0) LeftBehind()[swap_host] = {left.st_dev, left.st_ino};
+    if (CurrentHost().StatLink(swap_host, &left) == 0) LeftBehind()[swap_host] = {left.device, left.inode};
   }
   return result;
 }
@@ -231,11 +242,11 @@ RewriteSerials Rewrite(const std::string& path, const std::function<bool(std::st
                        const std::string& tail, OpenOrder order) {
   std::string real = RealHostPath(path);
   std::optional<TextFile> old_content;
-  if (order == OpenOrder::kSwapFirst) old_content.emplace(path, real, O_RDONLY, 0);
-  struct stat old_facts;
+  if (order == OpenOrder::kSwapFirst) old_content.emplace(path, real, kOpenRead, 0);
+  FileFacts old_facts;
   CheckHostResult(CurrentHost().Stat(real, &old_facts), "stat", path);
   Replacement replacement(path, real, &old_facts);
-  if (order == OpenOrder::kNewFileFirst) old_content.emplace(path, real, O_RDONLY, 0);
+  if (order == OpenOrder::kNewFileFirst) old_content.emplace(path, real, kOpenRead, 0);
   RewriteSerials serials{replacement.serial(), old_content->serial(), ""};
   KeptLines kept(keep, replacement);
   kept.CopyFrom(*old_content);
@@ -253,27 +264,27 @@ RewriteSerials Rewrite(const std::string& path, const std::function<bool(std::st
 // Whether this user may remove a name owned by `owner` in the folder of the
 // host path `host_path`: anywhere but in a shared folder (sticky, as /tmp)
 // where neither the name nor the folder is this user's; root may always.
-bool UserMayRemove(uid_t owner, const std::string& host_path) {
-  uid_t user = ::geteuid();
+bool UserMayRemove(uint32_t owner, const std::string& host_path) {
+  uint32_t user = CurrentHost().User();
   if (user == 0 || owner == user) return true;
-  struct stat folder;
+  FileFacts folder;
   if (CurrentHost().Stat(host_path.substr(0, std::max<size_t>(host_path.find_last_of('/'), 1)), &folder) < 0)
     return true;
-  return (folder.st_mode & S_ISVTX) == 0 || folder.st_uid == user;
+  return (folder.mode & kSticky) == 0 || folder.owner == user;
 }
 
 // Whether a hard link of the file at host path `real` may stand at the host
 // path `swap`: the link is the file's owner's, and where this user could not
 // remove it again it would block every later rewrite.
 bool SwapFolderKeepsLinks(const std::string& real, const std::string& swap) {
-  struct stat file;
-  return CurrentHost().Stat(real, &file) < 0 || UserMayRemove(file.st_uid, swap);
+  FileFacts file;
+  return CurrentHost().Stat(real, &file) < 0 || UserMayRemove(file.owner, swap);
 }
 
 }  // namespace
 
 void CheckWritable(const std::string& path) {
-  int fd = CurrentHost().Open(RealHostPath(path), O_WRONLY, 0);
+  int fd = CurrentHost().Open(RealHostPath(path), kOpenWrite, 0);
   CheckHostResult(fd, "open", path);
   CurrentHost().Close(fd);
 }
@@ -287,17 +298,18 @@ bool MakeSwapName(const std::string& path, const std::string& swap) {
   if (result == -EEXIST) return false;
   if (result == -ENOENT) {
     // Name what is missing: the file, or the folder that was to hold the swap.
-    struct stat info;
+    FileFacts info;
     if (host.Stat(real, &info) < 0) throw Error("link", path, MissingFileReason(real), real, ENOENT);
     throw Error("link", swap, MissingFileReason(swap_host), swap_host, ENOENT);
   }
   if (result != -EXDEV && result != -EPERM && result != -EOPNOTSUPP && result != -EMLINK)
     CheckHostResult(result, "link", swap);
   // No link across volumes (nor, in a shared folder, to another's file): a copy.
-  TextFile source(path, real, O_RDONLY, 0);
+  TextFile source(path, real, kOpenRead, 0);
   std::optional<TextFile> copy;
   try {
-    copy.emplace(swap, swap_host, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, source.Facts().st_mode & 0666);
+    copy.emplace(swap, swap_host, kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow,
+                 source.Facts().mode & 0666);
   } catch (const Error& error) {
     if (error.error_number() == EEXIST) return false;
     throw;
@@ -325,7 +337,7 @@ namespace {
 // Replaces the file at the host path `real` (links resolved), which errors
 // name as `path`, with `content`.
 RewriteSerials ReplaceAt(const std::string& path, const std::string& real, const std::string& content) {
-  struct stat old_facts;
+  FileFacts old_facts;
   bool exists = CurrentHost().Stat(real, &old_facts) == 0;
   Replacement replacement(path, real, exists ? &old_facts : nullptr);
   RewriteSerials serials{replacement.serial(), 0, ""};
@@ -347,61 +359,60 @@ void ReplaceHostFile(const std::string& host_path, const std::string& content) {
 SwapFound LookAtSwap(const std::string& swap, const std::string& path) {
   Host& host = CurrentHost();
   std::string swap_host = ToHost(swap);
-  struct stat found;
+  FileFacts found;
   int result = host.StatLink(swap_host, &found);
   if (result == -ENOENT || result == -ENOTDIR) return SwapFound::kNothing;
   CheckHostResult(result, "swap", swap);
   auto refuse = [&](const std::string& what) -> SwapFound {
     throw Error("swap", swap, "not a swap file of this system (" + what + "): remove it", swap_host);
   };
-  if (S_ISLNK(found.st_mode)) return refuse("a symbolic link");
-  if (S_ISDIR(found.st_mode)) return refuse("a folder");
-  if (!S_ISREG(found.st_mode)) return refuse("a special file");
+  if (found.IsSymlink()) return refuse("a symbolic link");
+  if (found.IsFolder()) return refuse("a folder");
+  if (!found.IsRegular()) return refuse("a special file");
   std::string real = RealHostPath(path);
-  struct stat file;
+  FileFacts file;
   bool exists = host.Stat(real, &file) == 0;
-  if (exists && file.st_dev == found.st_dev && file.st_ino == found.st_ino) return SwapFound::kTheFileItself;
-  struct stat folder;
+  if (exists && file.SameFileAs(found)) return SwapFound::kTheFileItself;
+  FileFacts folder;
   bool folder_known = host.Stat(real.substr(0, std::max<size_t>(real.find_last_of('/'), 1)), &folder) == 0;
-  uid_t owner = found.st_uid;
-  if (owner == 0 || owner == ::geteuid() || (exists && owner == file.st_uid) ||
-      (folder_known && owner == folder.st_uid))
+  uint32_t owner = found.owner;
+  if (owner == 0 || owner == host.User() || (exists && owner == file.owner) ||
+      (folder_known && owner == folder.owner))
     return SwapFound::kSwapFile;
   // Made by a member of a group that may write the file (a claim of another
   // member's, which a rewrite gave a new owner since): one who could write
   // the file anyway.
-  if (exists && found.st_gid == file.st_gid && (file.st_mode & S_IWGRP) != 0) return SwapFound::kSwapFile;
+  if (exists && found.group == file.group && (file.mode & kGroupWrite) != 0) return SwapFound::kSwapFile;
   return refuse("a file of another user");
 }
 
 bool NameIsFree(const std::string& path) {
-  struct stat found;
+  FileFacts found;
   return CurrentHost().StatLink(ToHost(path), &found) == -ENOENT;
 }
 
 bool MayRemoveName(const std::string& path) {
   std::string host_path = ToHost(path);
-  struct stat name;
-  return CurrentHost().StatLink(host_path, &name) < 0 || UserMayRemove(name.st_uid, host_path);
+  FileFacts name;
+  return CurrentHost().StatLink(host_path, &name) < 0 || UserMayRemove(name.owner, host_path);
 }
 
 bool StoodLongerThan(const std::string& path, double seconds) {
-  struct stat name;
+  FileFacts name;
   std::string host_path = ToHost(path);
   if (CurrentHost().StatLink(host_path, &name) < 0) return false;
   auto left = LeftBehind().find(host_path);
-  if (left != LeftBehind().end() && left->second == std::pair{name.st_dev, name.st_ino}) return true;
-  int64_t changed = static_cast<int64_t>(name.st_ctim.tv_sec) * 1'000'000'000 + name.st_ctim.tv_nsec;
-  return static_cast<double>(CurrentHost().WallClockNs() - changed) / 1e9 > seconds;
+  if (left != LeftBehind().end() && left->second == std::pair{name.device, name.inode}) return true;
+  return static_cast<double>(CurrentHost().WallClockNs() - name.changed_ns) / 1e9 > seconds;
 }
 
 int AppendText(const std::string& path, const std::string& text) {
   std::string host_path = ToHost(path);
-  struct stat facts;
+  FileFacts facts;
   bool existed = CurrentHost().Stat(host_path, &facts) == 0;
-  TextFile file(path, host_path, O_RDWR | O_CREAT | O_APPEND, 0666);
+  TextFile file(path, host_path, kOpenReadWrite | kOpenCreate | kOpenAppend, 0666);
   int serial = file.serial();
-  int64_t length = file.Facts().st_size;
+  int64_t length = file.Facts().size;
   try {
     file.Write(EndsWithLineEnd(file, length) ? text : "\r\n" + text);
     file.Sync();

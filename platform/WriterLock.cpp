@@ -1,9 +1,5 @@
 #include "platform/WriterLock.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -47,34 +43,33 @@ std::string FolderOf(const std::string& host_path) {
 
 // Gives a lock file of the user's own the permission bits and group of the
 // file it guards; as far as the host lets this user.
-void MatchFile(int fd, const struct stat& lock, const struct stat* file) {
+void MatchFile(int fd, const FileFacts& lock, const FileFacts* file) {
   Host& host = CurrentHost();
-  mode_t wanted = file != nullptr ? file->st_mode & 0666 : lock.st_mode & 0666;
-  if (lock.st_uid != ::geteuid()) return;
-  if (file != nullptr && lock.st_gid != file->st_gid)
-    host.ChangeOwner(fd, static_cast<uid_t>(-1), file->st_gid);
-  if ((lock.st_mode & 07777) != wanted) host.ChangeMode(fd, wanted);
+  uint32_t wanted = file != nullptr ? file->mode & 0666 : lock.mode & 0666;
+  if (lock.owner != host.User()) return;
+  if (file != nullptr && lock.group != file->group) host.ChangeOwner(fd, kKeepOwner, file->group);
+  if (lock.mode != wanted) host.ChangeMode(fd, wanted);
 }
 
 // Opens the lock file at `lock_path`, made where it is missing, and tells its
 // device. Returns no descriptor where no lock file can be made (the reason in
 // `unmade`); raises for one that stands there but cannot serve.
-std::optional<int> OpenLockFile(const std::string& path, const std::string& lock_path,
-                                const struct stat* file, std::string* unmade, dev_t* device) {
+std::optional<int> OpenLockFile(const std::string& path, const std::string& lock_path, const FileFacts* file,
+                                std::string* unmade, uint64_t* device) {
   Host& host = CurrentHost();
   for (int attempt = 0; attempt < 3; ++attempt) {
     // Never through a link, and without blocking on a FIFO planted there.
-    int fd = host.Open(lock_path, O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0);
+    int fd = host.Open(lock_path, kOpenReadWrite | kOpenNoFollow | kOpenNoWait, 0);
     if (fd >= 0) {
-      struct stat lock;
+      FileFacts lock;
       int result = host.StatOpen(fd, &lock);
-      if (result < 0 || !S_ISREG(lock.st_mode)) {
+      if (result < 0 || !lock.IsRegular()) {
         host.Close(fd);
         RefuseLockFile(lock_path, result < 0 ? ReasonOf(-result) : "the lock file is not a regular file",
                        result < 0 ? -result : 0);
       }
       MatchFile(fd, lock, file);
-      *device = lock.st_dev;
+      *device = lock.device;
       return fd;
     }
     if (fd == -ELOOP)
@@ -86,8 +81,8 @@ std::optional<int> OpenLockFile(const std::string& path, const std::string& lock
       RefuseLockFile(lock_path, ReasonOf(-fd) + ": the lock file cannot be opened for writing", -fd);
     }
     if (fd != -ENOENT) RefuseLockFile(lock_path, ReasonOf(-fd), -fd);
-    mode_t mode = file != nullptr ? file->st_mode & 0666 : 0666;
-    fd = host.Open(lock_path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+    uint32_t mode = file != nullptr ? file->mode & 0666 : 0666;
+    fd = host.Open(lock_path, kOpenReadWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow, mode);
     if (fd == -EEXIST) continue;  // made by another writer meanwhile
     if (fd == -EACCES || fd == -EPERM || fd == -EROFS) {
       *unmade = "no lock file can be made in the folder " + ToWindows(FolderOf(lock_path)) + " (" +
@@ -98,11 +93,10 @@ std::optional<int> OpenLockFile(const std::string& path, const std::string& lock
     if (fd < 0) RefuseLockFile(lock_path, ReasonOf(-fd), -fd);
     // The user's umask must not make the lock file less open than the file;
     // that of a file yet to be made is the umask's, as the file's will be.
-    struct stat lock;
+    FileFacts lock;
     if (host.StatOpen(fd, &lock) == 0) {
-      *device = lock.st_dev;
-      if (file != nullptr && lock.st_gid != file->st_gid)
-        host.ChangeOwner(fd, static_cast<uid_t>(-1), file->st_gid);
+      *device = lock.device;
+      if (file != nullptr && lock.group != file->group) host.ChangeOwner(fd, kKeepOwner, file->group);
       if (file != nullptr) host.ChangeMode(fd, mode);
     }
     return fd;
@@ -130,12 +124,12 @@ WriterLock::WriterLock(const std::string& path, const std::string& what,
     lock_path_ = lock_path;
     return;
   }
-  struct stat file;
+  FileFacts file;
   bool exists = host.Stat(host_path, &file) == 0;
   // Nothing is made beside a device node, a FIFO or a folder, and nothing is
   // written to one: writers change regular files only.
-  if (exists && !S_ISREG(file.st_mode)) throw Error("write", path, NotRegularReason(file.st_mode), host_path);
-  dev_t device = 0;
+  if (exists && !file.IsRegular()) throw Error("write", path, NotRegularReason(file.kind), host_path);
+  uint64_t device = 0;
   std::optional<int> fd = OpenLockFile(path, lock_path, exists ? &file : nullptr, &warning_, &device);
   if (!fd) {
     if (!warning_.empty()) Warn(warning_);
@@ -164,7 +158,7 @@ WriterLock::WriterLock(const std::string& path, const std::string& what,
   lock_path_ = lock_path;
   warning_ = LockLimit(FolderOf(host_path), device);
   if (!warning_.empty()) Warn(warning_);
-  if (host.Stat(host_path, &file) == 0 && S_ISREG(file.st_mode)) names_ = static_cast<long>(file.st_nlink);
+  if (host.Stat(host_path, &file) == 0 && file.IsRegular()) names_ = static_cast<long>(file.links);
 }
 
 std::string OtherNamesWarning(const std::string& path, long others) {

@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <iostream>
@@ -421,16 +420,17 @@ TEST_F(PowerLoss, TheModelKeepsWhatWasSyncedAndNothingElse) {
   WriteFile("C:\\Data\\old", "old");
   WriteFile("C:\\Data\\other", "other");
   auto write = [&](const std::string& name, const std::string& text, bool sync) {
-    int fd = host.Open(folder + "/" + name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fd = host.Open(folder + "/" + name,
+                       platform::kOpenWrite | platform::kOpenCreate | platform::kOpenTruncate, 0644);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(host.Write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ASSERT_EQ(host.Write(fd, text.data(), text.size()), static_cast<int64_t>(text.size()));
     if (sync) {
       ASSERT_EQ(host.Sync(fd), 0);
     }
     host.Close(fd);
   };
   auto sync_folder = [&] {
-    int fd = host.Open(folder, O_RDONLY | O_DIRECTORY, 0);
+    int fd = host.Open(folder, platform::kOpenRead | platform::kOpenFolder, 0);
     ASSERT_EQ(host.Sync(fd), 0);
     host.Close(fd);
   };
@@ -469,14 +469,14 @@ TEST_F(PowerLoss, TheModelKeepsWhatWasSyncedAndNothingElse) {
   write("old", "unsynced", false);
   host_.RestorePower();
   EXPECT_EQ(ReadFile("C:\\Data\\old"), "new");
-  struct stat one, two;
-  ASSERT_EQ(::stat(Host("C:\\Data\\old").c_str(), &one), 0);
-  ASSERT_EQ(::stat(Host("C:\\Data\\second").c_str(), &two), 0);
-  EXPECT_EQ(one.st_ino, two.st_ino);
+  platform::FileFacts one, two;
+  ASSERT_EQ(host.Stat(Host("C:\\Data\\old"), &one), 0);
+  ASSERT_EQ(host.Stat(Host("C:\\Data\\second"), &two), 0);
+  EXPECT_TRUE(one.SameFileAs(two));
 
   // The crash call is not carried out, it throws, and every later call fails.
   host_.CutPowerAt(root_, 2);
-  int fd = host.Open(folder + "/c", O_WRONLY | O_CREAT, 0644);
+  int fd = host.Open(folder + "/c", platform::kOpenWrite | platform::kOpenCreate, 0644);
   ASSERT_GE(fd, 0);
   EXPECT_THROW(host.Write(fd, "x", 1), platform::PowerCut);
   EXPECT_EQ(host.Sync(fd), -EIO);

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Hooks.h"
+#include "platform/WriterLock.h"
 #include "tests/StoreWorld.h"
 
 // Every write of the store and of the queues leaves its file with the old
@@ -119,6 +120,41 @@ TEST_F(RewriteFaults, DatabanksAtADriveRootAndBareNamesGetUsableSwapPaths) {
   EXPECT_NE(
       std::find(log.begin(), log.end(), "Database [bank] ==>> allocated swap [C:\\Temp\\DSP.Prog.bank.TMP]"),
       log.end());
+}
+
+// A replacement that the host refuses because another program holds the file
+// open without letting it be replaced (Windows' sharing violation, EBUSY) is
+// tried again for as long as the writers' lock waits; then the write fails
+// naming the file, and the old content stays.
+TEST_F(RewriteFaults, AReplacementRefusedAsInUseIsTriedAgainForTheLocksWait) {
+  const std::string db = "C:\\Data\\db";
+  WriteFile(db, "A=1\r\nB=2\r\n");
+  host_.FailNth(platform::FaultHost::kRename, 1, EBUSY, ".db.new");
+  host_.FailNth(platform::FaultHost::kRename, 2, EBUSY, ".db.new");
+  double start = clock_.Elapsed();
+  EXPECT_NO_THROW(Data::RemoveEntry(db, "A"));
+  EXPECT_EQ(ReadFile(db), "B=2\r\n");
+  EXPECT_GT(clock_.Elapsed(), start);
+  EXPECT_LT(clock_.Elapsed() - start, 1);
+  host_.Heal();
+
+  WriteFile(db, "A=1\r\nB=2\r\n");
+  Data::ClearCaches();
+  host_.FailFrom(platform::FaultHost::kRename, 1, EBUSY, ".db.new");
+  start = clock_.Elapsed();
+  try {
+    Data::RemoveEntry(db, "A");
+    ADD_FAILURE() << "the write went on";
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.error_number(), EBUSY);
+    EXPECT_NE(std::string(error.what()).find("rename: in use by another program: C:\\Data\\db"),
+              std::string::npos)
+        << error.what();
+  }
+  host_.Heal();
+  EXPECT_GE(clock_.Elapsed() - start, platform::WriterLock::kWaitSeconds);
+  EXPECT_EQ(ReadFile(db), "A=1\r\nB=2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Host("C:\\Data\\.db.new")));
 }
 
 // Once the rename has put the new content in place, a folder sync that fails
