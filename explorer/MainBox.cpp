@@ -1,7 +1,5 @@
 #include "explorer/MainBox.h"
 
-#include <sys/stat.h>
-
 #include "databank/Data.h"
 #include "explorer/Listing.h"
 #include "explorer/ReSave.h"
@@ -49,8 +47,8 @@ std::string NothingShown(const std::string& path, const std::string& format) {
   std::string where = path + " (" + platform::ToHost(file) + ")";
   if (!platform::FileExists(file)) {
     platform::HostLook look = platform::LookUp(file);
-    if (look.exists && S_ISDIR(look.info.st_mode)) return where + " is a folder, not a file.";
-    if (look.exists && S_ISREG(look.info.st_mode))
+    if (look.exists && look.info.IsFolder()) return where + " is a folder, not a file.";
+    if (look.exists && look.info.IsRegular())
       return where + " is a hidden file (its name begins with \".\"): no databank.";
     if (look.exists) return where + " is no regular file.";
     return where + " does not exist.";

@@ -1,7 +1,5 @@
 #include "explorer/SearchAll.h"
 
-#include <sys/stat.h>
-
 #include "explorer/Entries.h"
 #include "explorer/Export.h"
 #include "explorer/MainBox.h"
@@ -21,7 +19,7 @@ std::string NamedDatabank(const std::string& value, std::string* passed_over) {
   // A folder or a missing file is named often (a setting, a databank not
   // made yet) and is no databank to search; what else stands there is told.
   platform::HostLook look = platform::LookUp(path);
-  if (look.exists && !S_ISDIR(look.info.st_mode) && !S_ISREG(look.info.st_mode))
+  if (look.exists && !look.info.IsFolder() && !look.info.IsRegular())
     *passed_over = "not a regular file (a FIFO, a socket or a device)";
   else if (!look.exists && !platform::NameIsFree(path))
     *passed_over = "a link that leads nowhere or round in a loop";
