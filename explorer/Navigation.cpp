@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 
@@ -13,31 +12,6 @@
 #include "explorer/Text.h"
 
 namespace explorer {
-
-namespace {
-
-// Return or Enter in the completion popup goes, highlighted name or not: the
-// popup takes the key to close itself, and the dialog would wait for a
-// second one. The dialog accepts once the completer is done with the key.
-class ReturnAccepts : public QObject {
- public:
-  explicit ReturnAccepts(QDialog* dialog) : QObject(dialog), dialog_(dialog) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        QMetaObject::invokeMethod(dialog_, &QDialog::accept, Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QDialog* dialog_;
-};
-
-}  // namespace
 
 bool AskGoTo(QWidget* parent, std::string& text) {
   QDialog dialog(parent);
@@ -54,10 +28,8 @@ bool AskGoTo(QWidget* parent, std::string& text) {
   completer->setObjectName("GoToNames");
   completer->setCaseSensitivity(Qt::CaseInsensitive);
   field->setCompleter(completer);
-  // Return in the popup goes there: the name highlighted, or the text typed.
-  completer->popup()->installEventFilter(new ReturnAccepts(&dialog));
-  // A click on a completion goes there too, once the completer has put the
-  // name into the field.
+  // Return on a completion goes there: it both picks the name and accepts,
+  // once the completer has put the name into the field.
   QObject::connect(completer, qOverload<const QString&>(&QCompleter::activated), &dialog,
                    [&dialog] { QMetaObject::invokeMethod(&dialog, &QDialog::accept, Qt::QueuedConnection); });
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

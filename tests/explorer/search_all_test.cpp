@@ -86,32 +86,6 @@ class SearchAllTest : public ExplorerFixture {
     QVERIFY(answered);
   }
 
-  // Types `text` into Go to, highlights the first completion or not, and
-  // presses Return once in the popup: `caption` opens.
-  void GoWithOneReturn(const char* text, bool highlight, const char* caption) {
-    bool typed = false;
-    QTimer typist;
-    typist.setInterval(5);
-    connect(&typist, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (typed || dialog == nullptr || dialog->objectName() != "GoTo") return;
-      typed = true;
-      auto* field = dialog->findChild<QLineEdit*>("GoToText");
-      QTest::keyClicks(field, text);
-      QAbstractItemView* popup = field->completer()->popup();
-      QVERIFY(QTest::qWaitFor([popup] { return popup->isVisible(); }));
-      if (highlight) QTest::keyClick(popup, Qt::Key_Down);
-      QTest::keyClick(popup, Qt::Key_Return);
-    });
-    typist.start();
-    size_t windows = Browsers().size();
-    Press(window_.get(), Qt::Key_L, Qt::ControlModifier);
-    QVERIFY(typed);
-    QCOMPARE(Browsers().size(), windows + 1);
-    QCOMPARE(Active()->windowTitle(), QString(caption));
-    QVERIFY(fatal_.empty());
-  }
-
   // Lets events run until `done` holds (at most 30 s); whether it holds.
   static bool RunUntil(const std::function<bool()>& done) {
     QElapsedTimer clock;
@@ -395,15 +369,29 @@ class SearchAllTest : public ExplorerFixture {
     QVERIFY(fatal_.empty());
   }
 
-  // Return with the completion popup open goes there at once: the name
-  // highlighted in it, or the name typed whole.
+  // Return on a name that the completion offers goes there at once.
   void goToGoesWithOneReturnFromTheCompletions() {
-    const struct {
-      const char* typed;
-      bool highlight;
-      const char* caption;
-    } cases[] = {{"ord", true, "Orders | CFP"}, {"Bank", false, "Bank | DSP"}};
-    for (const auto& c : cases) GoWithOneReturn(c.typed, c.highlight, c.caption);
+    bool typed = false;
+    QTimer typist;
+    typist.setInterval(5);
+    connect(&typist, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (typed || dialog == nullptr || dialog->objectName() != "GoTo") return;
+      typed = true;
+      auto* field = dialog->findChild<QLineEdit*>("GoToText");
+      QTest::keyClicks(field, "ord");
+      QAbstractItemView* popup = field->completer()->popup();
+      QVERIFY(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+      QTest::keyClick(popup, Qt::Key_Down);
+      QTest::keyClick(popup, Qt::Key_Return);
+    });
+    typist.start();
+    size_t windows = Browsers().size();
+    Press(window_.get(), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(typed);
+    QCOMPARE(Browsers().size(), windows + 1);
+    QCOMPARE(Active()->windowTitle(), QString("Orders | CFP"));
+    QVERIFY(fatal_.empty());
   }
 
   void openWithEntrySelectsTheFirstEntryOfTheKey() {
